@@ -1,0 +1,30 @@
+// The stand-in for the outside music player: a song of orders of 64 rows,
+// played at a tempo and speed from a start position, with a speed factor for
+// fast test runs. As virtual time passes it writes the order byte at
+// 0040:00F0 and the row byte at 0040:00F2; nothing else writes them.
+#pragma once
+#include <cstdint>
+
+namespace machine {
+
+struct SongState {
+  int64_t start_ns;       // virtual time at which the song was at start_order:start_row
+  uint16_t start_order;
+  uint16_t start_row;
+  uint16_t tempo_bpm;     // 125 by default
+  uint16_t speed;         // ticks per row, 6 by default
+  uint32_t factor_milli;  // speed factor * 1000
+  uint64_t rows_done;     // rows played since start (for the next change time)
+};
+
+struct MusicPosition {
+  uint16_t order;
+  uint16_t row;
+};
+
+// The position at the current virtual time (also what the bytes hold).
+MusicPosition SongPosition();
+int64_t SongNextChangeNs();
+void SongRunDue();
+
+}  // namespace machine

@@ -1,0 +1,4 @@
+#include "musicsync/musicsync.h"
+
+// The module needs no start-up work.
+void MusicSyncInit() {}
