@@ -1,0 +1,20 @@
+// Test helper: runs a piece of code in a child process and collects what it
+// printed and how it ended, so that tests can check exit codes and exact
+// messages of code that halts the program.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace runtime {
+
+struct ChildRun {
+  int exit_code = -1;  // the child's exit code; 128 + signal number when killed
+  std::string out;     // everything the child wrote to standard output
+  std::string err;     // everything it wrote to standard error
+};
+
+// Forks; the child runs body with stdout and stderr redirected into pipes and
+// exits with 0 if body returns. The parent waits for it and returns the result.
+ChildRun RunInChild(std::function<void()> body);
+
+}  // namespace runtime
