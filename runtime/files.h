@@ -1,8 +1,10 @@
-// DOS-style untyped files of single bytes in the current directory, with the
-// language's I/O checking: checked mode ends the program with a run-time error
-// whose number is the DOS error (2 file not found, 3 path not found, 4 too many
-// open files, 5 access denied, 100 read error); unchecked mode records the
-// error for IOResult and skips later operations until it is read.
+// DOS-style untyped files of single bytes, read only, with the language's I/O
+// checking: checked mode ends the program with a run-time error whose number
+// is the DOS error (2 file not found, 3 path not found, 4 too many open files,
+// 5 access denied, 100 read error, 103 file not open); unchecked mode records
+// the error for IOResult, and while it is recorded every file operation does
+// nothing (and a function gives 0, or True for Eof), as the language does.
+// Every operation costs machine time (kFileOp, and kFileByte per byte read).
 #pragma once
 #include <cstdint>
 #include <source_location>
@@ -25,17 +27,28 @@ uint16_t IOResult();
 
 using Where = std::source_location;
 
+// At most this many files are open at once (DOS's 20 handles less the 5 it
+// opens for every program).
+constexpr int kMaxOpenFiles = 15;
+
 // Open for reading (Reset with a record size of 1). Names are matched
 // case-insensitively, as DOS does; a name with no directory is looked up in
-// the current directory.
+// the current directory. Reset of a file that is open closes it first.
 void Reset(File& f, const std::string& name, Where w = Where::current());
 uint32_t FileSize(File& f, Where w = Where::current());
-// BlockRead without a result variable: fewer bytes than asked is error 100.
+// BlockRead without a result variable: fewer bytes than asked is error 100
+// (the bytes that were read stay in buf).
 void BlockRead(File& f, void* buf, uint32_t count, Where w = Where::current());
 // BlockRead with a result variable: a short read is no error.
 void BlockRead(File& f, void* buf, uint32_t count, uint32_t& result, Where w = Where::current());
+// Seek to a byte position; a position past the end is allowed (reads there
+// give nothing), as on DOS.
 void Seek(File& f, uint32_t pos, Where w = Where::current());
+uint32_t FilePos(File& f, Where w = Where::current());
 bool Eof(File& f, Where w = Where::current());
 void Close(File& f, Where w = Where::current());
+
+// Files currently open (for tests).
+int OpenFileCount();
 
 }  // namespace runtime

@@ -1,5 +1,6 @@
 // Start-up and exit of a program, standing in for the language run time's
-// start-up code and its Halt/ExitProc chain.
+// start-up code and its Halt/ExitProc chain, and for DOS's loader placing the
+// program in conventional memory.
 #pragma once
 #include <cstdint>
 
@@ -24,5 +25,36 @@ struct ProgramInfo {
 [[noreturn]] void Halt(uint8_t code);
 // An exit hook runs on every end of the program, also after a run-time error.
 void AddExitHook(void (*hook)());
+
+// While the exit hooks run: the exit code the program ends with, and whether
+// it ends by a run-time error (as ExitCode and ErrorAddr tell an exit procedure).
+uint16_t ExitCode();
+bool EndingByRunError();
+
+// The window of the machine was closed: "Window closed: <NAME> stopped." on
+// standard error, then Halt with exit code 130. Meant to be installed as the
+// display's window-closed handler.
+[[noreturn]] void WindowClosed();
+
+// The program being run (set by RunProgram; tests may set it directly).
+void SetProgramInfo(const ProgramInfo& info);
+const ProgramInfo& CurrentProgram();
+
+// Where DOS places a program in conventional memory: the program segment
+// prefix at the bottom of the free memory, then the load image (room for
+// PlaceStatic), the stack, and the heap up to A0000h. Linear addresses.
+struct LoadLayout {
+  bool fits;            // false when PSP, image and stack do not fit
+  uint32_t psp;         // 256 bytes
+  uint32_t image_org;   // image_bytes rounded up to a paragraph
+  uint32_t stack_org;   // stack_bytes
+  uint32_t heap_org;    // paragraph aligned
+  uint32_t heap_end;    // A0000h, or heap_org without a heap
+};
+constexpr uint32_t kConventionalTop = 0xA0000;
+// The lowest linear address a program can be loaded at: below it lie the
+// vector table, the BIOS data area and DOS itself.
+constexpr uint32_t kLowestLoad = 0x0600;
+LoadLayout ComputeLoadLayout(const ProgramInfo& info, uint32_t mem_free_bytes);
 
 }  // namespace runtime
