@@ -54,5 +54,7 @@ const Config& GetConfig();
 // For tests: parse a given environment (NAME=VALUE strings) into cfg.
 // Returns an empty string on success or the error line.
 std::string ParseConfig(const std::vector<std::string>& env, Config& cfg);
+// For tests: makes cfg the configuration GetConfig returns from now on.
+void SetConfigForTest(const Config& cfg);
 
 }  // namespace machine

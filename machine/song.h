@@ -27,4 +27,17 @@ MusicPosition SongPosition();
 int64_t SongNextChangeNs();
 void SongRunDue();
 
+// Song rows: 64 a pattern, 256 orders, then the order wraps to 0.
+constexpr uint32_t kRowsPerOrder = 64;
+constexpr uint32_t kSongRows = 256 * kRowsPerOrder;
+
+// Virtual time at which the song has played rows rows since its start.
+int64_t SongRowTimeNs(uint64_t rows);
+// The first row count, at or after the rows played so far, at which the
+// song stands at order:row.
+uint64_t SongRowsAt(uint16_t order, uint16_t row);
+// Sets the song to its start at the current time and writes the bytes.
+void SongStart(uint16_t order, uint16_t row, uint16_t tempo_bpm, uint16_t speed,
+               uint32_t factor_milli);
+
 }  // namespace machine

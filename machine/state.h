@@ -21,6 +21,7 @@ struct MachineState {
   uint64_t magic;
   uint32_t size;
   uint32_t booted;  // BIOS initialisation done
+  uint32_t attach_count;  // processes that have attached, this one included
   uint8_t mem[kMemorySize];
   ClockState clock;
   PitState pit;
@@ -37,6 +38,11 @@ MachineState& State();
 // table, BIOS data area, text mode 03h, timer at 18.2 Hz, song at its start.
 void Boot();
 // For tests: a fresh private machine, booted, with the given configuration.
+// When cfg names a machine file, that file is the machine, initialised
+// afresh (so that a test can look at it from another process).
 void BootForTest(const struct Config& cfg);
+// For tests: attach to cfg.machine_file as Boot does (keeping an existing
+// machine), with the given configuration.
+void AttachForTest(const struct Config& cfg);
 
 }  // namespace machine

@@ -20,7 +20,17 @@ struct PitState {
   uint64_t periods_done;    // IRQ0s raised since period_start_ns
   uint64_t irq_count;       // every IRQ0 since the machine started
   uint64_t eoi_count;       // end-of-interrupt commands seen at port 20h
+  uint8_t pic_mask;         // interrupt mask register (port 21h); bit 0 masks IRQ0
+  uint8_t latch_valid;      // a counter-latch command holds latched_count
+  uint8_t read_phase;       // 0: next read of port 40h gives the low byte
+  uint16_t latched_count;
 };
+
+// Virtual time of IRQ0 number k (1, 2, ...) after counting started with
+// reload, exact to the nanosecond below.
+int64_t PitIrqTimeNs(int64_t start_ns, uint32_t reload, uint64_t k);
+// The BIOS timer interrupt handler (IRQ0): tick count, INT 1Ch, EOI.
+void BiosTimerHandler();
 
 void PitWrite(uint16_t port, uint8_t value);
 uint8_t PitRead(uint16_t port);

@@ -1,0 +1,35 @@
+// What the machine's own units share about the clock, beyond clock.h.
+#pragma once
+#include <cstdint>
+
+#include "machine/clock.h"
+
+namespace machine {
+
+int64_t DefaultCostNs(Cost c);
+// True while Poll delivers events (handlers run inside it).
+bool InPoll();
+// Moves virtual time forward to t (never backwards).
+void AdvanceTo(int64_t t);
+// Moves to the time of an event and delivers it (sleeping first in real-time
+// mode until the wall clock reaches it).
+void MoveToEvent(int64_t t);
+
+// Real-time mode (clock_realtime.cpp).
+int64_t HostSteadyNs();
+// Sleeps while virtual time is ahead of the wall by more than the slack (or
+// at all when exact), and jumps virtual time to the wall when it is behind.
+void PaceToWall(bool exact);
+// Sleeps until the wall clock reaches virtual time t.
+void SleepUntilVirtual(int64_t t);
+// Anchors virtual now to the wall clock now.
+void AnchorWallClock();
+
+// Per-process clock state that does not live in the machine (idle detection,
+// the last wall check); cleared at every boot.
+void ResetClockProcessState();
+
+// Timer: an IRQ0 can be delivered now (interrupt flag and mask allow it).
+bool PitIrqDeliverable();
+
+}  // namespace machine
