@@ -1,0 +1,162 @@
+// Affine texture-mapped triangle filler. Every vertex is on screen (the
+// clipper sees to that). Edge X positions are unsigned 10.6, texture
+// coordinates 8.8, all in 16 bits; only the long-edge point at the middle
+// row is computed wider.
+#include "machine/memory.h"
+#include "render3d/fixed.h"
+#include "render3d/render3d.h"
+
+using fixed::Div16;
+using fixed::Shl16;
+using fixed::Sub16;
+using fixed::Wrap16;
+
+const uint8_t* ActiveTexture = nullptr;
+
+namespace {
+
+struct TexVertex {
+  int16_t X, Y, U, V;
+};
+
+// One side of the triangle: its 10.6 position and, on the side that carries
+// them, the 8.8 texture coordinates, each with its per-row step.
+struct Edge {
+  uint16_t x, u, v;
+  int16_t sx, su, sv;
+};
+
+// Set up once per triangle.
+uint8_t* Frame = nullptr;
+int16_t SpanDU = 0, SpanDV = 0;
+
+// r(d*256): a texture-coordinate difference as 8.8, reduced to 16 bits.
+inline int16_t Frac88(int16_t d) { return Shl16(d, 8); }
+
+// The edge from p down to q, its steps taken over its row count plus one.
+Edge EdgeFrom(const TexVertex& p, const TexVertex& q) {
+  const int16_t rows = Wrap16(int32_t(q.Y) - p.Y + 1);
+  Edge e;
+  e.x = uint16_t(Shl16(p.X, 6));
+  e.u = uint16_t(Frac88(p.U));
+  e.v = uint16_t(Frac88(p.V));
+  e.sx = Div16(Shl16(Sub16(q.X, p.X), 6), rows);
+  e.su = Div16(Frac88(Sub16(q.U, p.U)), rows);
+  e.sv = Div16(Frac88(Sub16(q.V, p.V)), rows);
+  return e;
+}
+
+inline void Advance(Edge& e) {
+  e.x = uint16_t(e.x + e.sx);
+  e.u = uint16_t(e.u + e.su);
+  e.v = uint16_t(e.v + e.sv);
+}
+
+inline void StepBack(Edge& e) {
+  e.x = uint16_t(e.x - e.sx);
+  e.u = uint16_t(e.u - e.su);
+  e.v = uint16_t(e.v - e.sv);
+}
+
+// Span of row y from column L shr 6 to R shr 6, starting at the left edge's
+// texture coordinates as they are. The texel index is V's integer byte over
+// U's integer byte.
+void Span(int16_t y, uint16_t L, uint16_t R, uint16_t u, uint16_t v) {
+  const uint16_t xs = uint16_t(L >> 6), xe = uint16_t(R >> 6);
+  const int16_t n = Wrap16(int32_t(xe) - xs + 1);
+  if (n <= 0) return;
+  const uint16_t o = uint16_t(uint32_t(uint16_t(y)) * 320u + xs);
+  const uint8_t* tex = ActiveTexture;
+  const uint32_t du = uint32_t(int32_t(SpanDU)), dv = uint32_t(int32_t(SpanDV));
+  uint32_t uu = u, vv = v;  // only the low 16 bits count
+  if (uint32_t(o) + uint32_t(n) <= 0x10000u) {
+    uint8_t* d = Frame + o;
+    for (int16_t i = 0; i < n; ++i) {
+      d[i] = tex[(vv & 0xFF00u) | (uu >> 8 & 0xFFu)];
+      uu += du;
+      vv += dv;
+    }
+    return;
+  }
+  // The offset wraps within the segment, as a 16-bit offset register does.
+  for (int16_t i = 0; i < n; ++i) {
+    Frame[uint16_t(o + i)] = tex[(vv & 0xFF00u) | (uu >> 8 & 0xFFu)];
+    uu += du;
+    vv += dv;
+  }
+}
+
+void Half(int16_t y0, int16_t y1, Edge& left, uint16_t& right, int16_t sright) {
+  for (int32_t y = y0; y <= y1; ++y) {
+    Span(int16_t(y), left.x, right, left.u, left.v);
+    Advance(left);
+    right = uint16_t(right + sright);
+  }
+}
+
+void SortByRow(const TexVertex (&vx)[3], TexVertex& top, TexVertex& mid, TexVertex& bot) {
+  // On equal rows vertex 2 is taken as the upper one; vertex 3 becomes the
+  // middle vertex whenever it shares a row with one of the others.
+  const TexVertex& a = vx[0].Y < vx[1].Y ? vx[0] : vx[1];
+  const TexVertex& b = vx[0].Y < vx[1].Y ? vx[1] : vx[0];
+  if (vx[2].Y < a.Y) {
+    top = vx[2], mid = a, bot = b;
+  } else if (vx[2].Y > b.Y) {
+    top = a, mid = b, bot = vx[2];
+  } else {
+    top = a, mid = vx[2], bot = b;
+  }
+}
+
+}  // namespace
+
+void FillTexturedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                          int16_t v1, int16_t u1, int16_t v2, int16_t u2, int16_t v3, int16_t u3,
+                          uint16_t seg) {
+  const TexVertex vx[3] = {{x1, y1, u1, v1}, {x2, y2, u2, v2}, {x3, y3, u3, v3}};
+  // Called only with on-screen vertices; anything else would break the
+  // guarantee that every pixel lies inside the frame, so it draws nothing.
+  for (const TexVertex& p : vx) {
+    if (p.X < 0 || p.X > 319 || p.Y < 0 || p.Y > 199) return;
+  }
+  TexVertex top, mid, bot;
+  SortByRow(vx, top, mid, bot);
+  if (bot.Y == top.Y) return;
+  Frame = machine::SegBase(seg);
+
+  // Long-edge point at the middle row, through the 8.8 fraction t.
+  const int32_t t = (int32_t(mid.Y) - top.Y) * 256 / (int32_t(bot.Y) - top.Y);
+  const int16_t xl =
+      Wrap16(top.X + fixed::Sar32(fixed::Mul32(Sub16(bot.X, top.X), t), 8));
+  const int16_t vl =
+      Wrap16(top.V + fixed::Sar32(fixed::Mul32(Sub16(bot.V, top.V), t), 8));
+  const int16_t ul =
+      Wrap16(top.U + fixed::Sar32(fixed::Mul32(Sub16(bot.U, top.U), t), 8));
+
+  const Edge longEdge = EdgeFrom(top, bot);
+  if (mid.X < xl) {
+    // Middle-left: the left side bends at Mid and carries the texture.
+    const int16_t w = Wrap16(int32_t(xl) - mid.X + 1);
+    SpanDV = Div16(Frac88(Sub16(vl, mid.V)), w);
+    SpanDU = Div16(Frac88(Sub16(ul, mid.U)), w);
+    Edge left = EdgeFrom(top, mid);
+    uint16_t right = longEdge.x;
+    Half(top.Y, mid.Y, left, right, longEdge.sx);
+    right = uint16_t(right - longEdge.sx);
+    left = EdgeFrom(mid, bot);
+    Half(mid.Y, bot.Y, left, right, longEdge.sx);
+  } else {
+    // Middle-right: the long edge is the left side and carries the texture.
+    const int16_t w = Wrap16(int32_t(mid.X) - xl + 1);
+    SpanDV = Div16(Frac88(Sub16(mid.V, vl)), w);
+    SpanDU = Div16(Frac88(Sub16(mid.U, ul)), w);
+    Edge left = longEdge;
+    const Edge upperRight = EdgeFrom(top, mid);
+    uint16_t right = upperRight.x;
+    Half(top.Y, mid.Y, left, right, upperRight.sx);
+    StepBack(left);
+    const Edge lowerRight = EdgeFrom(mid, bot);
+    right = lowerRight.x;
+    Half(mid.Y, bot.Y, left, right, lowerRight.sx);
+  }
+}
