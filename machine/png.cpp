@@ -94,12 +94,12 @@ std::vector<uint8_t> RenderAsDisplayed(const Picture& picture, int width, int he
   // output pixel takes the nearest picture pixel of the frame it covers.
   const int top = (frame - picture.height) / 2;
   for (int y = 0; y < height; ++y) {
-    const int fy = int(int64_t(y) * frame / height) - top;
+    const int fy = int((2 * int64_t(y) + 1) * frame / (2 * int64_t(height))) - top;
     if (fy < 0 || fy >= picture.height) continue;
     const uint8_t* src = picture.rgb + size_t(fy) * picture.width * 3;
     uint8_t* dst = out.data() + size_t(y) * size_t(width) * 3;
     for (int x = 0; x < width; ++x) {
-      const uint8_t* p = src + size_t(int64_t(x) * picture.width / width) * 3;
+      const uint8_t* p = src + size_t((2 * int64_t(x) + 1) * picture.width / (2 * int64_t(width))) * 3;
       dst[0] = p[0];
       dst[1] = p[1];
       dst[2] = p[2];

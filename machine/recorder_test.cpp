@@ -1,0 +1,241 @@
+// The recorder through the display's entry points, fed by hand the way the
+// VGA feeds it: the frame counter set, then DisplayWantsPicture and
+// DisplayRetrace at each vertical retrace.
+#include "machine/recorder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "machine/config.h"
+#include "machine/crc32.h"
+#include "machine/display.h"
+#include "machine/song.h"
+#include "machine/state.h"
+#include "machine/test_png_reader.h"
+
+namespace machine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kMs = 1'000'000;
+constexpr int64_t kRowNs = 120 * kMs;  // 125 BPM, speed 6
+
+std::unique_ptr<Picture> Filled(int w, int h, uint8_t seed) {
+  auto p = std::make_unique<Picture>();
+  p->width = uint16_t(w);
+  p->height = uint16_t(h);
+  for (size_t i = 0; i < size_t(w) * h * 3; ++i) p->rgb[i] = uint8_t(i * 31 + seed);
+  return p;
+}
+
+class RecorderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("recorder_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    cfg_.clock = ClockMode::kDeterministic;
+    cfg_.display = DisplayKind::kNone;
+    cfg_.song_order = 30;
+    cfg_.song_row = 12;
+  }
+  void TearDown() override {
+    DisplayShutdown();
+    fs::remove_all(dir_);
+  }
+  void Boot() { BootForTest(cfg_); }
+  // Moves the machine to virtual time t and plays the song up to it,
+  // without running any other event.
+  static void AdvanceTo(int64_t t) {
+    State().clock.now_ns = t;
+    while (SongNextChangeNs() <= t) SongRunDue();
+  }
+  // One vertical retrace at t: what the VGA does.
+  static bool Retrace(int64_t t, const Picture& pic, uint64_t frame) {
+    AdvanceTo(t);
+    State().vga.frame_count = frame;
+    const bool wanted = DisplayWantsPicture();
+    DisplayRetrace(wanted ? &pic : nullptr, t);
+    return wanted;
+  }
+  std::vector<std::string> Lines(const std::string& path) const {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  std::vector<std::string> Snapshots() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_ / "snaps"))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Trace() const { return (dir_ / "trace.txt").string(); }
+  fs::path dir_;
+  Config cfg_;
+};
+
+std::string Hex(uint32_t v) {
+  char s[16];
+  std::snprintf(s, sizeof s, "%08x", v);
+  return s;
+}
+
+uint32_t ZlibCrc(const Picture& p) {
+  return uint32_t(crc32(0, p.rgb, uInt(size_t(p.width) * p.height * 3)));
+}
+
+TEST(Crc32Test, KnownValue) {
+  const char* s = "123456789";
+  EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(s), 9), 0xCBF43926u);
+}
+
+TEST_F(RecorderTest, TraceHasOneLinePerRetrace) {
+  cfg_.trace_path = Trace();
+  Boot();
+  const auto a = Filled(320, 400, 1), b = Filled(360, 480, 2), c = Filled(720, 400, 3);
+  EXPECT_TRUE(Retrace(0, *a, 0));
+  EXPECT_TRUE(Retrace(14 * kMs, *a, 1));
+  EXPECT_TRUE(Retrace(2 * kRowNs + 5, *b, 2));
+  EXPECT_TRUE(Retrace(52 * kRowNs, *c, 3));  // 30:12 + 52 rows = 31:0
+  DisplayShutdown();
+  const std::vector<std::string> want = {
+      "t=0 pos=30:12 size=320x400 crc=" + Hex(ZlibCrc(*a)),
+      "t=14000000 pos=30:12 size=320x400 crc=" + Hex(ZlibCrc(*a)),
+      "t=240000005 pos=30:14 size=360x480 crc=" + Hex(ZlibCrc(*b)),
+      "t=6240000000 pos=31:0 size=720x400 crc=" + Hex(ZlibCrc(*c)),
+  };
+  EXPECT_EQ(Lines(Trace()), want);
+  EXPECT_NE(ZlibCrc(*a), ZlibCrc(*b));
+}
+
+// Programs run one after another on one machine append to one trace.
+TEST_F(RecorderTest, TraceIsAppended) {
+  cfg_.trace_path = Trace();
+  { std::ofstream(Trace()) << "earlier line\n"; }
+  Boot();
+  const auto a = Filled(320, 200, 9);
+  Retrace(0, *a, 0);
+  DisplayShutdown();  // the first program ends
+  Retrace(kRowNs, *a, 1);
+  DisplayShutdown();
+  const auto lines = Lines(Trace());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "earlier line");
+  EXPECT_EQ(lines[2].substr(0, 26), "t=120000000 pos=30:13 size");
+}
+
+TEST_F(RecorderTest, CrcCoversExactlyThePictureBytes) {
+  const auto p = Filled(320, 400, 5);
+  const uint32_t base = PictureCrc(*p);
+  const size_t last = size_t(320) * 400 * 3 - 1;
+  for (size_t at : {size_t(0), size_t(320 * 3 + 1), last}) {
+    p->rgb[at] ^= 1;
+    EXPECT_NE(PictureCrc(*p), base) << at;
+    p->rgb[at] ^= 1;
+  }
+  p->rgb[last + 1] ^= 0xFF;  // beyond the picture: not part of it
+  EXPECT_EQ(PictureCrc(*p), base);
+  EXPECT_EQ(PictureCrc(*p), ZlibCrc(*p));
+}
+
+TEST_F(RecorderTest, SnapshotAtTimeIsTheFirstRetraceAtOrAfterIt) {
+  cfg_.snap_dir = (dir_ / "snaps").string();
+  cfg_.snap_at = {Moment{false, 500 * kMs, 0, 0}};
+  Boot();
+  const auto before = Filled(320, 400, 1), shot = Filled(320, 400, 2);
+  EXPECT_FALSE(Retrace(486 * kMs, *before, 34));
+  EXPECT_TRUE(Retrace(500 * kMs, *shot, 35));
+  EXPECT_FALSE(Retrace(514 * kMs, *before, 36));
+  EXPECT_FALSE(Retrace(900 * kMs, *before, 37));
+  // 500 ms is 4 rows after 30:12.
+  const std::vector<std::string> want = {"snap-030-16-00000035-display.png",
+                                         "snap-030-16-00000035.png"};
+  ASSERT_EQ(Snapshots(), want);
+  testing::PngImage raw, shown;
+  ASSERT_EQ(testing::ReadPng((dir_ / "snaps" / want[1]).string(), raw), "");
+  EXPECT_EQ(raw.width, 320);
+  EXPECT_EQ(raw.height, 400);
+  EXPECT_TRUE(std::equal(raw.rgb.begin(), raw.rgb.end(), shot->rgb));
+  ASSERT_EQ(testing::ReadPng((dir_ / "snaps" / want[0]).string(), shown), "");
+  EXPECT_EQ(shown.width, 640);
+  EXPECT_EQ(shown.height, 480);
+}
+
+TEST_F(RecorderTest, SnapshotAtMusicPosition) {
+  cfg_.snap_dir = (dir_ / "snaps").string();
+  cfg_.snap_at = {Moment{true, 0, 31, 0}, Moment{true, 0, 30, 20}};
+  Boot();
+  const auto p = Filled(320, 200, 7);
+  uint64_t frame = 0;
+  std::vector<uint64_t> taken;
+  // A retrace every 50 ms: several per row, so only the first of the row counts.
+  for (int64_t t = 0; t < 60 * kRowNs; t += 50 * kMs, ++frame)
+    if (Retrace(t, *p, frame)) taken.push_back(frame);
+  const std::vector<std::string> want = {
+      "snap-030-20-00000020-display.png", "snap-030-20-00000020.png",
+      "snap-031-00-00000125-display.png", "snap-031-00-00000125.png"};
+  EXPECT_EQ(Snapshots(), want);
+  EXPECT_EQ(taken, (std::vector<uint64_t>{20, 125}));
+}
+
+TEST_F(RecorderTest, EveryNthFrameCountsTheMachinesFrames) {
+  cfg_.snap_dir = (dir_ / "snaps").string();
+  cfg_.snap_every = 4;
+  Boot();
+  const auto p = Filled(16, 16, 3);
+  for (uint64_t f = 5; f <= 9; ++f) Retrace(int64_t(f) * 14 * kMs, *p, f);
+  DisplayShutdown();  // the next program continues the machine's count
+  for (uint64_t f = 10; f <= 12; ++f) Retrace(int64_t(f) * 14 * kMs, *p, f);
+  std::vector<std::string> names = Snapshots();
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const std::string& n) { return n.find("-display") != n.npos; }),
+              names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"snap-030-12-00000008.png",
+                                             "snap-030-13-00000012.png"}));
+}
+
+// A moment that passed while an earlier program ran is not taken again by
+// the next one; one that is still ahead is.
+TEST_F(RecorderTest, PassedMomentsStayPassedAcrossPrograms) {
+  cfg_.snap_dir = (dir_ / "snaps").string();
+  cfg_.snap_at = {Moment{false, 100 * kMs, 0, 0}, Moment{false, 300 * kMs, 0, 0}};
+  Boot();
+  const auto p = Filled(16, 16, 3);
+  Retrace(90 * kMs, *p, 1);
+  Retrace(110 * kMs, *p, 2);
+  DisplayShutdown();
+  EXPECT_FALSE(Retrace(200 * kMs, *p, 3));
+  EXPECT_TRUE(Retrace(310 * kMs, *p, 4));
+  EXPECT_EQ(Snapshots().size(), 4u);
+}
+
+TEST_F(RecorderTest, PictureOnlyWhenSomethingNeedsIt) {
+  Boot();
+  const auto p = Filled(16, 16, 3);
+  EXPECT_FALSE(Retrace(0, *p, 0));  // headless, nothing recorded
+}
+
+TEST_F(RecorderTest, UnwritableTraceStopsWithTheVariable) {
+  cfg_.trace_path = (dir_ / "no" / "such" / "trace.txt").string();
+  Boot();
+  EXPECT_EXIT(DisplayWantsPicture(), ::testing::ExitedWithCode(2), "^VPC_TRACE: cannot open ");
+}
+
+TEST(SnapshotStemTest, NamesSortByPositionThenFrame) {
+  EXPECT_EQ(SnapshotStem(RetraceInfo{0, {3, 7}, 42}), "snap-003-07-00000042");
+  EXPECT_LT(SnapshotStem(RetraceInfo{0, {3, 63}, 900}), SnapshotStem(RetraceInfo{0, {12, 0}, 901}));
+}
+
+}  // namespace
+}  // namespace machine
