@@ -1,0 +1,13 @@
+// PHONG's one part: the light-mapped tube object turning without
+// perspective under its caption, on mode 13h shown one memory row a scan line.
+#pragma once
+#include <cstdint>
+
+void PhongPart();
+
+// Copies the top-left 93x80 block of a 320-wide picture at src_seg:0 onto the
+// same place of the frame buffer at dst_seg:0.
+void CopyCaption(uint16_t src_seg, uint16_t dst_seg);
+
+// The segment the built-in caption picture was placed at (for CopyCaption).
+uint16_t CaptionSegment();
