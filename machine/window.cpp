@@ -176,6 +176,16 @@ bool WindowPresenter::Open(const WindowOptions& options, std::string* error) {
     return false;
   }
   impl_->video = true;
+  // Without a display SDL falls back to drivers that draw nowhere; unless
+  // the user asked for one of them, that is no window.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (!asked || !*asked) &&
+      (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    if (error) *error = "no display to open a window on";
+    Close();
+    return false;
+  }
   int w = options.width, h = options.height;
   if (w <= 0 || h <= 0) DefaultSize(w, h);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -253,8 +263,11 @@ void WindowPresenter::Present(const Picture& picture) {
 
 void WindowPresenter::ToggleFullscreen() {
   if (!impl_->window) return;
-  const bool full = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(impl_->window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_SetWindowFullscreen(impl_->window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool WindowPresenter::IsFullscreen() const {
+  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 WindowEvents WindowPresenter::Pump() {
@@ -336,6 +349,7 @@ bool WindowPresenter::IsOpen() const { return false; }
 void WindowPresenter::Present(const Picture&) {}
 WindowEvents WindowPresenter::Pump() { return {}; }
 void WindowPresenter::ToggleFullscreen() {}
+bool WindowPresenter::IsFullscreen() const { return false; }
 bool WindowPresenter::ReadBack(std::vector<uint8_t>&, int&, int&) { return false; }
 void WindowPresenter::Close() {}
 

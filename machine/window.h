@@ -65,6 +65,7 @@ class WindowPresenter {
   // closing are returned.
   WindowEvents Pump();
   void ToggleFullscreen();
+  bool IsFullscreen() const;
   // What the window shows (its whole output, RGB): a screenshot as displayed.
   bool ReadBack(std::vector<uint8_t>& rgb, int& width, int& height);
   void Close();
