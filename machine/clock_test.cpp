@@ -1,0 +1,118 @@
+#include "machine/clock.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "machine/core_testing.h"
+#include "machine/interrupts.h"
+#include "machine/memory.h"
+#include "machine/ports.h"
+#include "machine/song.h"
+#include "machine/timer.h"
+
+namespace machine {
+namespace {
+
+std::vector<int64_t> g_times;
+void RecordTime() { g_times.push_back(NowNs()); }
+
+class ClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::BootDeterministic();
+    g_times.clear();
+    SetIntVec(0x1C, RegisterHandler(RecordTime));
+  }
+};
+
+TEST_F(ClockTest, ChargeAdvancesByTheTableEntry) {
+  const int64_t t0 = NowNs();
+  Charge(Cost::kVideoDword, 10);
+  EXPECT_EQ(NowNs() - t0, 10 * CostNs(Cost::kVideoDword));
+  EXPECT_EQ(CostNs(Cost::kVideoDword), 600);
+  EXPECT_STREQ(CostName(Cost::kVideoDword), "VIDEO_DWORD");
+}
+
+TEST_F(ClockTest, ConfiguredCostReplacesTheDefault) {
+  Config cfg = testing::DeterministicConfig();
+  cfg.cost_ns[size_t(Cost::kPortIo)] = 250;
+  cfg.cost_set[size_t(Cost::kPortIo)] = true;
+  BootForTest(cfg);
+  const int64_t t0 = NowNs();
+  Out8(0x80, 0);
+  EXPECT_EQ(NowNs() - t0, 250);
+  testing::BootDeterministic();
+  EXPECT_EQ(CostNs(Cost::kPortIo), 1000);
+}
+
+TEST_F(ClockTest, LargeChargeDeliversEveryEventInOrderAtOrAfterItsTime) {
+  Charge(Cost::kModeSet, 1000);  // one virtual second in a single step
+  ASSERT_EQ(g_times.size(), 18u);
+  for (size_t k = 0; k < g_times.size(); ++k) {
+    EXPECT_GE(g_times[k], 1'000'000'000);  // handlers see the clock, never earlier
+    if (k > 0) {
+      EXPECT_GT(g_times[k], g_times[k - 1]);
+    }
+  }
+  EXPECT_EQ(SongPosition().row, 8);
+}
+
+TEST_F(ClockTest, WaitStopsAtEachEventOnTheWay) {
+  WaitNs(1'000'000'000);
+  ASSERT_EQ(g_times.size(), 18u);
+  for (size_t k = 0; k < g_times.size(); ++k) EXPECT_EQ(g_times[k], PitIrqTimeNs(0, 65536, k + 1));
+  EXPECT_EQ(NowNs(), 1'000'000'000);
+}
+
+TEST_F(ClockTest, RepeatedSharedReadSkipsToTheNextEvent) {
+  const FarPtr row{kBiosDataSeg, kMusicRowOfs};
+  int reads = 0;
+  while (ReadSharedByte(row) == 0) ++reads;
+  // Event by event: the 18.2 Hz IRQ at 54.9 ms, then the row at 120 ms and
+  // for each a couple of reads; not 1.2 million reads of 100 ns.
+  EXPECT_LT(reads, 10);
+  EXPECT_GE(NowNs(), 120'000'000);
+  EXPECT_LE(NowNs(), 120'000'000 + 2 * CostNs(Cost::kSharedRead));
+}
+
+TEST_F(ClockTest, AlternatingSourcesAreStillIdle) {
+  const FarPtr order{kBiosDataSeg, kMusicOrderOfs}, row{kBiosDataSeg, kMusicRowOfs};
+  int loops = 0;
+  while (ReadSharedByte(order) == 0) {
+    ReadSharedByte(row);
+    ++loops;
+  }
+  EXPECT_EQ(NowNs() / 1000, 64 * 120'000);  // order 1 at 7.68 s, within a microsecond
+  EXPECT_LT(loops, 1000);
+}
+
+TEST_F(ClockTest, ActivityBetweenReadsIsNotIdle) {
+  const FarPtr row{kBiosDataSeg, kMusicRowOfs};
+  const int64_t t0 = NowNs();
+  for (int i = 0; i < 100; ++i) {
+    ReadSharedByte(row);
+    Out8(0x80, 0);  // the program does something else between the reads
+  }
+  EXPECT_EQ(NowNs() - t0, 100 * (CostNs(Cost::kSharedRead) + CostNs(Cost::kPortIo)));
+}
+
+TEST_F(ClockTest, NextEventIsTheEarliestSource) {
+  EXPECT_EQ(NextEventNs(), PitNextIrqNs());
+  Out8(0x43, 0x34);  // timer stopped: the song's row is next
+  EXPECT_EQ(NextEventNs(), SongNextChangeNs());
+  DisableInterrupts();
+  Out8(0x40, 0x01);
+  Out8(0x40, 0x00);  // a count of 1 would be due almost at once, but it is masked
+  EXPECT_EQ(NextEventNs(), SongNextChangeNs());
+  EnableInterrupts();
+}
+
+TEST_F(ClockTest, ModeComesFromTheConfiguration) {
+  EXPECT_EQ(Mode(), ClockMode::kDeterministic);
+  EXPECT_EQ(NowNs(), 0);
+}
+
+}  // namespace
+}  // namespace machine
