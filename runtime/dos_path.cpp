@@ -68,12 +68,10 @@ std::vector<std::string> SplitComponents(const std::string& name) {
 uint16_t ResolveDosName(const std::string& name, std::string& host_path) {
   if (name.empty()) return 2;
   std::vector<std::string> parts = SplitComponents(name);
-  std::string dir;
-  size_t first = 0;
-  if (parts[0].empty()) {  // begins with a separator: from the root
-    dir = "/";
-    first = 1;
-  }
+  // A name that begins with a separator starts at the root.
+  const bool from_root = parts[0].empty();
+  std::string dir(from_root ? 1 : 0, '/');
+  size_t first = from_root ? 1 : 0;
   for (size_t i = first; i + 1 < parts.size(); ++i) {
     const std::string& p = parts[i];
     if (p.empty()) return 3;  // two separators in a row

@@ -23,7 +23,7 @@ namespace {
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine::BootForTest(machine::Config{});
+    BootTestMachine();
     SetProgramInfo({"OBJECTS", false, 16384, true, 0, 0x0F00});
     char tmpl[] = "/tmp/runtime_files_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);

@@ -80,7 +80,7 @@ TEST(FpuStartup, SetsRoundToNearest) {
 TEST(CheckFloat, DivisionByZeroAndInvalidOperationAreRunErrors) {
   auto loc = std::source_location::current();
   ChildRun div = RunInChild([&] {
-    machine::BootForTest(machine::Config{});
+    BootTestMachine();
     FpuStartup(false);
     volatile double zero = 0.0;
     volatile double q = 1.0 / zero;
@@ -90,7 +90,7 @@ TEST(CheckFloat, DivisionByZeroAndInvalidOperationAreRunErrors) {
   EXPECT_EQ(div.exit_code, 200);
   EXPECT_EQ(div.out, RunErrorMessage(200, 0, CallSiteOffset(loc)) + "\r\n");
   ChildRun inv = RunInChild([&] {
-    machine::BootForTest(machine::Config{});
+    BootTestMachine();
     FpuStartup(false);
     volatile long double neg = -1.0L;
     volatile long double s = std::sqrt(neg);

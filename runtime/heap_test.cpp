@@ -19,7 +19,7 @@ constexpr uint32_t kEnd = 0x60000;
 class HeapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine::BootForTest(machine::Config{});
+    BootTestMachine();
     HeapInit(kOrg, kEnd);
   }
 };
@@ -144,7 +144,7 @@ std::string ErrorAt(uint16_t code, const std::source_location& loc) {
 }
 
 void Prepare() {
-  machine::BootForTest(machine::Config{});
+  BootTestMachine();
   SetProgramInfo({"TEST", false, 16384, true, 0, 0x1234});
 }
 

@@ -36,7 +36,7 @@ TEST(CallSiteOffset, DependsOnFunctionAndLineOnly) {
 }
 
 void Prepare(uint16_t code_segment) {
-  machine::BootForTest(machine::Config{});
+  BootTestMachine();
   SetProgramInfo({"OBJECTS", false, 16384, true, 0, code_segment});
 }
 

@@ -70,7 +70,7 @@ TEST(Random, StaysBelowNAndZeroForZero) {
 }
 
 TEST(Randomize, SeedsFromTheBiosTickCount) {
-  machine::BootForTest(machine::Config{});
+  BootTestMachine();
   uint8_t* t = machine::SegBase(machine::kBiosDataSeg) + machine::kTickCountOfs;
   const uint8_t ticks[4] = {0x78, 0x56, 0x34, 0x12};
   std::memcpy(t, ticks, 4);
@@ -79,7 +79,7 @@ TEST(Randomize, SeedsFromTheBiosTickCount) {
 }
 
 TEST(Delay, WaitsOnTheMachineClock) {
-  machine::BootForTest(machine::Config{});
+  BootTestMachine();
   int64_t t0 = machine::NowNs();
   Delay(50);
   EXPECT_EQ(machine::NowNs() - t0, 50'000'000);

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "machine/config.h"
+#include "machine/state.h"
+
 namespace runtime {
 namespace {
 
@@ -70,6 +73,13 @@ ChildRun RunInChild(std::function<void()> body) {
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   else if (WIFSIGNALED(status)) run.exit_code = 128 + WTERMSIG(status);
   return run;
+}
+
+void BootTestMachine() {
+  machine::Config cfg;
+  cfg.clock = machine::ClockMode::kDeterministic;
+  cfg.display = machine::DisplayKind::kNone;
+  machine::BootForTest(cfg);
 }
 
 }  // namespace runtime

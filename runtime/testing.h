@@ -17,4 +17,8 @@ struct ChildRun {
 // exits with 0 if body returns. The parent waits for it and returns the result.
 ChildRun RunInChild(std::function<void()> body);
 
+// A fresh private machine for a test: deterministic clock, no display sink,
+// otherwise the default configuration.
+void BootTestMachine();
+
 }  // namespace runtime
