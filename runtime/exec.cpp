@@ -28,6 +28,8 @@ constexpr size_t kMaxTail = 126;
 constexpr char kTailVar[] = "VPC_CMDTAIL=";
 
 int g_last_status = -1;
+bool g_tail_captured = false;
+std::string g_tail;
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
@@ -194,6 +196,14 @@ uint16_t Exec(const std::string& path, const std::string& tail) {
 
 int LastExecExitStatus() { return g_last_status; }
 
-std::string CommandTail() { return TailFromHex(std::getenv("VPC_CMDTAIL")); }
+std::string CommandTail() {
+  return g_tail_captured ? g_tail : TailFromHex(std::getenv("VPC_CMDTAIL"));
+}
+
+void CaptureCommandTail() {
+  g_tail = TailFromHex(std::getenv("VPC_CMDTAIL"));
+  g_tail_captured = true;
+  ::unsetenv("VPC_CMDTAIL");
+}
 
 }  // namespace runtime

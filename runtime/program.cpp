@@ -76,6 +76,7 @@ const ProgramInfo& CurrentProgram() { return g_info; }
 
 void RunProgram(const ProgramInfo& info, void (*main)()) {
   SetProgramInfo(info);
+  CaptureCommandTail();
   machine::Boot();
   LoadLayout l = ComputeLoadLayout(info, machine::GetConfig().mem_free_bytes);
   if (!l.fits) TooBig();

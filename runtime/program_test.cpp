@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "machine/config.h"
 #include "machine/state.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
 #include "runtime/heap.h"
+#include "runtime/services.h"
 #include "runtime/testing.h"
 
 namespace runtime {
@@ -193,6 +195,31 @@ TEST(RunProgram, WithoutHeapTheFirstRequestFails) {
   });
   EXPECT_EQ(r.exit_code, 203);
   EXPECT_EQ(r.out.rfind("Runtime error 203 at 1000:", 0), 0u) << r.out;
+}
+
+}  // namespace
+}  // namespace runtime
+
+namespace runtime {
+namespace {
+
+void PrintTail() {
+  std::string tail = CommandTail();
+  const uint8_t* psp_tail = machine::Memory() + 0x16000 + 0x80;
+  std::printf("%u %d %d %zu", unsigned(uint8_t(tail[0])),
+              std::memcmp(psp_tail, tail.data(), tail.size()) == 0,
+              std::getenv("VPC_CMDTAIL") == nullptr, GetEnv("VPC_CMDTAIL").size());
+}
+
+TEST(RunProgram, TakesTheCommandTailIntoThePspAndOutOfTheEnvironment) {
+  ChildRun r = RunInChild([] {
+    QuietMachine();
+    setenv("VPC_MEM_FREE", "552K", 1);
+    setenv("VPC_CMDTAIL", "032F43200D", 1);  // "/C " and CR
+    RunProgram({"GORMLINT", false, 16384, true, 0, 0}, PrintTail);
+  });
+  EXPECT_EQ(r.out, "3 1 1 0");
+  EXPECT_EQ(r.exit_code, 0) << r.out;
 }
 
 }  // namespace

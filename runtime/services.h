@@ -44,5 +44,9 @@ int LastExecExitStatus();
 // CR), as a child of Exec sees it in its program segment prefix; an empty
 // tail (length 0, CR) when it was not started by Exec.
 std::string CommandTail();
+// Takes the tail out of the environment (VPC_CMDTAIL), keeping it for
+// CommandTail: the start-up does this before the machine reads its VPC_
+// configuration, and so the program's environment is the parent's, as on DOS.
+void CaptureCommandTail();
 
 }  // namespace runtime
