@@ -68,7 +68,9 @@ void SetUp() {
 
 void DrawFrame() {
   std::memcpy(machine::SegBase(BufSeg), EnvMapBackground, sizeof EnvMapBackground);
-  RotateVectors(EnvMapMesh.vertices, Work, kVertexCount, AngleX, AngleY, AngleZ);
+  const uint16_t ax = AngleX, ay = AngleY, az = AngleZ;
+  NoteFrameAngles(ax, ay, az);
+  RotateVectors(EnvMapMesh.vertices, Work, kVertexCount, ax, ay, az);
   RotateVectors(Normals, RotNormals, kVertexCount, AngleX, AngleY, AngleZ);
   ProjectVectors(Work, kVertexCount, 8, 350);
   TranslateVectors(Work, kVertexCount, 160, 100, 0);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "machine/clock.h"
 #include "musicsync/musicsync.h"
 #include "objects/shared/part_routines.h"
 #include "render3d/fixed.h"
@@ -12,27 +13,57 @@
 
 uint32_t PartFrames = 0;
 
-void BeginPart(const char* name) {
-  PartFrames = 0;
-  if (std::getenv("OBJECTS_LOG_PARTS") == nullptr) return;
-  uint16_t order = 0, row = 0;
-  GetMusicPos(order, row);
-  std::fprintf(stderr, "OBJECTS: %s at %u:%u\n", name, unsigned(order), unsigned(row));
-}
-
-bool EndFrame(uint16_t buf_seg, uint16_t end_order, uint16_t& order, uint16_t& row) {
-  CopyBufferToScreen(buf_seg);
-  ++PartFrames;
-  GetMusicPos(order, row);
-  return order == end_order;
-}
-
 namespace {
+
+const char* PartName = "";
+uint16_t FrameAngles[3];
+
+int LogLevel() {
+  static const int level = [] {
+    const char* v = std::getenv("OBJECTS_LOG_PARTS");
+    return v ? std::atoi(v) : 0;
+  }();
+  return level;
+}
+
 
 // The face's corner numbers (1-based; only the low 16 bits count).
 uint16_t Corner(int32_t n) { return uint16_t(uint32_t(n)); }
 
 }  // namespace
+
+void BeginPart(const char* name) {
+  PartFrames = 0;
+  PartName = name;
+  FrameAngles[0] = FrameAngles[1] = FrameAngles[2] = 0;
+  if (LogLevel() < 1) return;
+  uint16_t order = 0, row = 0;
+  GetMusicPos(order, row);
+  std::fprintf(stderr, "part %s %u:%u %lld\n", name, unsigned(order), unsigned(row),
+               static_cast<long long>(machine::NowNs()));
+}
+
+void NoteFrameAngles(uint16_t ax, uint16_t ay, uint16_t az) {
+  FrameAngles[0] = ax;
+  FrameAngles[1] = ay;
+  FrameAngles[2] = az;
+}
+
+bool EndFrame(uint16_t buf_seg, uint16_t end_order, uint16_t& order, uint16_t& row) {
+  CopyBufferToScreen(buf_seg);
+  return FinishFrame(end_order, order, row);
+}
+
+bool FinishFrame(uint16_t end_order, uint16_t& order, uint16_t& row) {
+  ++PartFrames;
+  GetMusicPos(order, row);
+  if (LogLevel() >= 2) {
+    std::fprintf(stderr, "frame %s %u %lld %u:%u %u %u %u\n", PartName, unsigned(PartFrames),
+                 static_cast<long long>(machine::NowNs()), unsigned(order), unsigned(row),
+                 unsigned(FrameAngles[0]), unsigned(FrameAngles[1]), unsigned(FrameAngles[2]));
+  }
+  return order == end_order;
+}
 
 void DrawMeshFrame(const MeshFrame& m) {
   for (uint16_t f = 0; f < m.face_count; ++f) {

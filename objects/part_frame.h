@@ -17,14 +17,19 @@ void PointLogoPart();
 // Frames drawn by the running (or last) part; each part starts it at 0.
 extern uint32_t PartFrames;
 
-// Notes a part's start: the frame count goes to 0, and when the environment
-// variable OBJECTS_LOG_PARTS is set the part's name and the music position go
-// to standard error.
+// Notes a part's start: the frame count goes to 0. For debugging, the
+// environment variable OBJECTS_LOG_PARTS sends to standard error a line per
+// part start (name, music position, machine time) when it is 1 or more, and
+// a line per frame (the angles of its vertex rotation) when it is 2 or more.
 void BeginPart(const char* name);
+// The angles a frame rotates its vertices by, for the frame log.
+void NoteFrameAngles(uint16_t ax, uint16_t ay, uint16_t az);
 
 // The end of a frame: the frame buffer to the screen, the music position into
 // order and row; true when order is the part's end order.
 bool EndFrame(uint16_t buf_seg, uint16_t end_order, uint16_t& order, uint16_t& row);
+// EndFrame without the copy, for a part that does more between the two.
+bool FinishFrame(uint16_t end_order, uint16_t& order, uint16_t& row);
 
 // One frame's mesh drawing, shared by the textured parts: a depth key per
 // face (the sum of its corners' Z), the sort farthest first, and every face

@@ -40,6 +40,7 @@ void PointLogoTick() {
 }
 
 void Transform(uint16_t ax, uint16_t ay, uint16_t az) {
+  NoteFrameAngles(ax, ay, az);
   RotateVectors(Points, Work, kPointCount, ax, ay, az);
   ProjectVectors(Work, kPointCount, 8, 320);
   TranslateVectors(Work, kPointCount, 160, 90, 0);

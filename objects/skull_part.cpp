@@ -75,7 +75,9 @@ void SetUp() {
 
 void DrawFrame() {
   ClearBuffer(BufSeg);
-  RotateVectors(Vertices, Work, kVertexCount, AngleX, AngleY, AngleZ);
+  const uint16_t ax = AngleX, ay = AngleY, az = AngleZ;
+  NoteFrameAngles(ax, ay, az);
+  RotateVectors(Vertices, Work, kVertexCount, ax, ay, az);
   RotateVectors(Normals, RotNormals, kVertexCount, AngleX, AngleY, AngleZ);
   ProjectVectors(Work, kVertexCount, 8, 1000);
   TranslateVectors(Work, kVertexCount, 160, 100, 0);

@@ -101,7 +101,9 @@ void SetUp() {
 void DrawFrame() {
   // The background replaces the clear, every frame.
   std::memcpy(machine::SegBase(BufSeg), StorusBackground, sizeof StorusBackground);
-  RotateVectors(StorusMesh.vertices, Work, kVertexCount, AngleX, AngleY, AngleZ);
+  const uint16_t ax = AngleX, ay = AngleY, az = AngleZ;
+  NoteFrameAngles(ax, ay, az);
+  RotateVectors(StorusMesh.vertices, Work, kVertexCount, ax, ay, az);
   RotateVectors(Normals, RotNormals, kVertexCount, AngleX, AngleY, AngleZ);
   ProjectVectors(Work, kVertexCount, 8, 600);
   TranslateVectors(Work, kVertexCount, 160, 100, 0);

@@ -63,7 +63,9 @@ void SetUp() {
 
 void DrawFrame() {
   ClearBuffer(BufSeg);
-  RotateVectors(ThingMesh.vertices, Work, kVertexCount, AngleX, AngleY, AngleZ);
+  const uint16_t ax = AngleX, ay = AngleY, az = AngleZ;
+  NoteFrameAngles(ax, ay, az);
+  RotateVectors(ThingMesh.vertices, Work, kVertexCount, ax, ay, az);
   ProjectVectors(Work, kVertexCount, 8, 600);
   TranslateVectors(Work, kVertexCount, 160, 100, 0);
   DrawMeshFrame(MeshFrame{ThingMesh.faces, kFaceCount, Work, Normals, Depth, EnvVectorU,
@@ -86,15 +88,11 @@ void StepAnglesOnce() {
 void ThingPart() {
   BeginPart("ThingPart");
   SetUp();
-  bool done = false;
-  while (!done) {
+  do {
     DrawFrame();
     CopyBufferToScreen(BufSeg);
     StepAnglesOnce();
-    ++PartFrames;
-    GetMusicPos(Order, Row);
-    done = Order == kEndOrder;
-  }
+  } while (!FinishFrame(kEndOrder, Order, Row));
   StopTimer();
   runtime::Release(HeapMark);
 }
