@@ -21,4 +21,12 @@ FarPtr BiosFontPointer(uint8_t selector);
 // mode and in mode 13h (the run time's console output goes through it).
 void BiosTeletype(uint8_t ch);
 
+// Power-on: copies the 8x8 font into the ROM area (characters 0..127 at
+// F000:FA6E, 128..255 at C000:0400, in the video BIOS's ROM) where
+// BiosFontPointer points. Set-mode calls it too, so it is there before any
+// mode is set.
+void BiosInstallRom();
+constexpr FarPtr kFontLowPtr{0xF000, 0xFA6E};
+constexpr FarPtr kFontHighPtr{0xC000, 0x0400};
+
 }  // namespace machine

@@ -11,9 +11,24 @@ constexpr int kMaxPictureHeight = 480;
 struct Picture {
   uint16_t width;
   uint16_t height;
+  // Sync polarities from Miscellaneous Output bits 6 and 7 (1: negative). A
+  // monitor takes the picture height from them: both negative is the
+  // 480-line pair.
+  uint8_t hsync_negative;
+  uint8_t vsync_negative;
   uint8_t rgb[kMaxPictureWidth * kMaxPictureHeight * 3];  // row-major, width*3 a row
 };
 
+// The picture at the present register state: displayed width from the CRT
+// controller's horizontal display end and the pixels per character clock
+// (4 in 256-colour mode, 8 in 16-colour graphics, 8 or 9 dots of a text
+// cell), displayed lines from its vertical display end; rows by maximum scan
+// line and scan doubling, start address, offset, line compare, doubleword /
+// word / byte addressing and pel panning; colours through the attribute
+// palette (16-colour and text), the pel mask and the DAC (6-bit v becomes
+// v * 255 / 63, rounded). Text cells use the machine font, each glyph row on
+// (cell height / 8) lines; blinking is off (bit 7 selects bright
+// backgrounds) and no cursor is drawn.
 void Scanout(Picture& out);
 
 }  // namespace machine
