@@ -26,4 +26,9 @@ CrtTiming VgaTiming();
 int64_t VgaNextEventNs();
 void VgaRunDue();
 
+// Bits 0 (display disabled: outside the displayed lines or past the
+// displayed part of a line) and 3 (vertical retrace) of input status 1 at
+// virtual time t, from the current timing and frame.
+uint8_t VgaStatusAt(int64_t t);
+
 }  // namespace machine
