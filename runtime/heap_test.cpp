@@ -77,6 +77,15 @@ TEST_F(HeapTest, ReleaseKeepsFreeBlocksBelowTheMark) {
   EXPECT_EQ(GetMem(64), a);
 }
 
+TEST_F(HeapTest, ReleaseToAMarkAboveTheHeapPointerLosesNothing) {
+  machine::FarPtr a = GetMem(64);
+  machine::FarPtr mark = Mark();
+  FreeMem(a, 64);  // the top block: the heap pointer drops below the mark
+  Release(mark);
+  EXPECT_EQ(MemAvail(), kEnd - kOrg);
+  EXPECT_EQ(GetMem(64), a);
+}
+
 TEST_F(HeapTest, FreedBlockIsReusedFirstFit) {
   machine::FarPtr a = GetMem(100);
   machine::FarPtr b = GetMem(200);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/bios_video.h"
 #include "machine/config.h"
 #include "machine/state.h"
 #include "runtime/console.h"
@@ -118,6 +119,21 @@ TEST(Console, LinesEndWithCrLf) {
   EXPECT_EQ(r.exit_code, 1);
 }
 
+TEST(Console, EchoesOnTheMachineScreenWhenOn) {
+  ChildRun r = RunInChild([] {
+    BootTestMachine();
+    machine::BiosSetMode(0x03);
+    SetConsoleEcho(true);
+    WriteLn("OK");
+    const machine::VgaState& v = machine::State().vga;
+    // Text cells are character and attribute pairs; the line end moved the
+    // cursor to the start of the next row.
+    std::printf("%c%c %u %u", v.planes[0][0], v.planes[0][2], unsigned(v.cursor_row),
+                unsigned(v.cursor_col));
+  });
+  EXPECT_EQ(r.out, "OK\r\nOK 1 0");
+}
+
 TEST(WindowClosed, SaysSoOnStandardErrorWithCode130) {
   ChildRun r = RunInChild([] {
     Prepare(0);
@@ -186,6 +202,16 @@ TEST(RunProgram, RunsMainWithTheHeapAndEndsWithZero) {
   std::snprintf(expect, sizeof expect, "heap %u\r\nstatic 0 9\r\nA", unsigned(heap));
   EXPECT_EQ(r.out, expect);
   EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(RunProgram, AProgramThatDoesNotFitIsNotStarted) {
+  ChildRun r = RunInChild([] {
+    QuietMachine();
+    setenv("VPC_MEM_FREE", "20K", 1);
+    RunProgram({"OBJECTS", false, 16384, true, 64000, 0}, [] { std::printf("main ran"); });
+  });
+  EXPECT_EQ(r.out, "Program too big to fit in memory\r\n");
+  EXPECT_EQ(r.exit_code, 8);
 }
 
 TEST(RunProgram, WithoutHeapTheFirstRequestFails) {

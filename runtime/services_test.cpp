@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "machine/bios_video.h"
 #include "machine/clock.h"
 #include "machine/config.h"
 #include "machine/memory.h"
@@ -83,6 +84,13 @@ TEST(Delay, WaitsOnTheMachineClock) {
   int64_t t0 = machine::NowNs();
   Delay(50);
   EXPECT_EQ(machine::NowNs() - t0, 50'000'000);
+}
+
+TEST(TextScreenStartup, SwitchesAGraphicsModeBackToText) {
+  BootTestMachine();
+  machine::BiosSetMode(0x13);
+  TextScreenStartup();
+  EXPECT_EQ(machine::State().vga.bios_mode, 0x03);
 }
 
 // --- exec: the parameter block ---
