@@ -44,8 +44,12 @@ void WriteLn(std::string_view text) {
   Write("\r\n");
 }
 
-void FlushOutput() { std::fflush(stdout); }
+void FlushOutput() {
+  std::fflush(stdout);
+}
 
-void SetConsoleEcho(bool on) { g_echo = on; }
+void SetConsoleEcho(bool on) {
+  g_echo = on;
+}
 
 }  // namespace runtime

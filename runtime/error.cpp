@@ -24,8 +24,8 @@ uint16_t CallSiteOffset(const std::source_location& where) {
 
 std::string RunErrorMessage(uint16_t code, uint16_t seg, uint16_t off) {
   char buf[48];
-  std::snprintf(buf, sizeof buf, "Runtime error %03u at %04X:%04X.", unsigned(code),
-                unsigned(seg), unsigned(off));
+  std::snprintf(buf, sizeof buf, "Runtime error %03u at %04X:%04X.", unsigned(code), unsigned(seg),
+                unsigned(off));
   return buf;
 }
 

@@ -31,10 +31,16 @@ int g_last_status = -1;
 bool g_tail_captured = false;
 std::string g_tail;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsSeparator(char c) { return IsBlank(c) || std::strchr(":.;,=+", c) != nullptr; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsSeparator(char c) {
+  return IsBlank(c) || std::strchr(":.;,=+", c) != nullptr;
+}
 bool IsTerminator(char c) {
   return uint8_t(c) <= 0x20 || std::strchr(".\"/\\[]:|<>+=;,", c) != nullptr;
 }
@@ -63,12 +69,17 @@ std::vector<std::string> ChildEnvironment(const std::string& tail) {
 
 uint16_t DosErrorOfExec(int err) {
   switch (err) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
     case ENOMEM:
-    case E2BIG: return 8;
-    case ENOEXEC: return 11;
-    default: return 5;
+    case E2BIG:
+      return 8;
+    case ENOEXEC:
+      return 11;
+    default:
+      return 5;
   }
 }
 
@@ -140,7 +151,8 @@ size_t ParseFcbName(const std::string& text, size_t pos, Fcb& fcb) {
     }
   }
   pos = ParseField(text, pos, fcb.name, sizeof fcb.name);
-  if (pos < text.size() && text[pos] == '.') pos = ParseField(text, pos + 1, fcb.ext, sizeof fcb.ext);
+  if (pos < text.size() && text[pos] == '.')
+    pos = ParseField(text, pos + 1, fcb.ext, sizeof fcb.ext);
   return pos;
 }
 
@@ -180,8 +192,8 @@ std::string TailFromHex(const char* hex) {
     tail += char(hi * 16 + lo);
   }
   // Well formed: length byte, that many characters, CR.
-  if (tail.size() < 2 || uint8_t(tail[0]) > kMaxTail || tail.size() != size_t(uint8_t(tail[0])) + 2 ||
-      tail.back() != '\r')
+  if (tail.size() < 2 || uint8_t(tail[0]) > kMaxTail ||
+      tail.size() != size_t(uint8_t(tail[0])) + 2 || tail.back() != '\r')
     return empty;
   return tail;
 }
@@ -194,7 +206,9 @@ uint16_t Exec(const std::string& path, const std::string& tail) {
   return Spawn(host, {b.path, chars}, ChildEnvironment(b.tail));
 }
 
-int LastExecExitStatus() { return g_last_status; }
+int LastExecExitStatus() {
+  return g_last_status;
+}
 
 std::string CommandTail() {
   return g_tail_captured ? g_tail : TailFromHex(std::getenv("VPC_CMDTAIL"));

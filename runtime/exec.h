@@ -17,8 +17,8 @@ struct Fcb {
 };
 
 struct ExecBlock {
-  std::string path;   // at most 79 characters (DOS adds the zero byte)
-  std::string tail;   // length byte, at most 126 characters, CR
+  std::string path;  // at most 79 characters (DOS adds the zero byte)
+  std::string tail;  // length byte, at most 126 characters, CR
   Fcb fcb1, fcb2;
 };
 

@@ -25,11 +25,15 @@ constexpr uint16_t kSeekError = 25;
 
 uint16_t DosErrorOf(int err) {
   switch (err) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
     case EMFILE:
-    case ENFILE: return 4;
-    default: return 5;
+    case ENFILE:
+      return 4;
+    default:
+      return 5;
   }
 }
 
@@ -82,8 +86,12 @@ uint32_t ReadUpTo(File& f, void* buf, uint32_t count, bool& failed) {
 
 }  // namespace
 
-void SetIoChecks(bool checked) { g_checked = checked; }
-bool IoChecks() { return g_checked; }
+void SetIoChecks(bool checked) {
+  g_checked = checked;
+}
+bool IoChecks() {
+  return g_checked;
+}
 
 uint16_t IOResult() {
   uint16_t r = g_pending;
@@ -91,7 +99,9 @@ uint16_t IOResult() {
   return r;
 }
 
-int OpenFileCount() { return g_open; }
+int OpenFileCount() {
+  return g_open;
+}
 
 void Reset(File& f, const std::string& name, Where w) {
   if (!Begin(w)) return;

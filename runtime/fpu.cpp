@@ -57,7 +57,9 @@ bool FpuStartup(bool required) {
   return g_present;
 }
 
-bool HasCoprocessor() { return g_present; }
+bool HasCoprocessor() {
+  return g_present;
+}
 
 void CheckFloat(std::source_location where) {
   if (std::fetestexcept(FE_INVALID)) RunError(207, where);

@@ -34,7 +34,7 @@ TEST(FpuStartup, VariableDecidesOrTheProbeFindsOne) {
     const char* value;
     bool present;
   };
-  const Case cases[] = {{"Y", true}, {"y", true}, {"yes", true}, {"N", false},
+  const Case cases[] = {{"Y", true}, {"y", true},  {"yes", true}, {"N", false},
                         {"", false}, {"1", false}, {" Y", false}, {nullptr, true}};
   for (const Case& c : cases) {
     ChildRun r = StartWith87(c.value, false);

@@ -22,7 +22,9 @@ std::vector<FreeBlock> g_free;  // ascending, never adjacent, all below g_ptr
 uint32_t g_image_next = 0, g_image_end = 0;
 
 constexpr uint32_t kMaxBlock = 65536;
-constexpr uint32_t Round8(uint32_t v) { return (v + 7u) & ~7u; }
+constexpr uint32_t Round8(uint32_t v) {
+  return (v + 7u) & ~7u;
+}
 
 // While the top free block ends at the heap pointer, it is merged into the
 // unallocated top.
@@ -99,7 +101,9 @@ void FreeMem(machine::FarPtr p, uint32_t size, std::source_location where) {
   LowerTop();
 }
 
-machine::FarPtr Mark() { return machine::Normalize(g_ptr); }
+machine::FarPtr Mark() {
+  return machine::Normalize(g_ptr);
+}
 
 void Release(machine::FarPtr mark, std::source_location where) {
   uint32_t to = machine::Linear(mark);

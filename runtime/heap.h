@@ -14,8 +14,7 @@ namespace runtime {
 // that cannot be met, or a larger one, is run-time error 203 at the caller.
 // First fit from the free list (lowest address first), else from the top.
 // A request of 0 bytes allocates nothing and returns the heap pointer.
-machine::FarPtr GetMem(uint32_t size,
-                       std::source_location where = std::source_location::current());
+machine::FarPtr GetMem(uint32_t size, std::source_location where = std::source_location::current());
 // Gives back one block (size as requested). Neighbouring free blocks merge; a
 // block at the top lowers the heap pointer. A pointer or size that is not a
 // block of the heap is run-time error 204 (invalid pointer operation).

@@ -28,8 +28,8 @@ TEST_F(HeapTest, RequestsAreRoundedToEightBytes) {
   struct Case {
     uint32_t size, rounded;
   };
-  const Case cases[] = {{1, 8}, {7, 8}, {8, 8}, {9, 16}, {12, 16}, {2064, 2064},
-                        {7458, 7464}, {65535, 65536}, {65536, 65536}};
+  const Case cases[] = {{1, 8},       {7, 8},       {8, 8},         {9, 16},       {12, 16},
+                        {2064, 2064}, {7458, 7464}, {65535, 65536}, {65536, 65536}};
   for (const Case& c : cases) {
     HeapInit(kOrg, kEnd);
     uint32_t before = MemAvail();
@@ -111,7 +111,7 @@ TEST_F(HeapTest, NeighboursMergeAndTheTopComesDown) {
   FreeMem(c, 64);             // the block at the top lowers the heap pointer
   EXPECT_EQ(Mark(), c);
   EXPECT_NE(Mark(), top);
-  FreeMem(a, 128);            // everything free again: back at the origin
+  FreeMem(a, 128);  // everything free again: back at the origin
   EXPECT_EQ(machine::Linear(Mark()), kOrg);
   EXPECT_EQ(MemAvail(), kEnd - kOrg);
 }

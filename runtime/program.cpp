@@ -28,7 +28,9 @@ std::vector<void (*)()> g_exit_hooks;
 uint16_t g_exit_code = 0;
 bool g_by_run_error = false;
 
-constexpr uint32_t AlignUp16(uint32_t v) { return (v + 15u) & ~15u; }
+constexpr uint32_t AlignUp16(uint32_t v) {
+  return (v + 15u) & ~15u;
+}
 
 // The program segment prefix: INT 20h at offset 0, the top of memory at 2,
 // the command tail at 80h, as a program finds them on DOS.
@@ -55,7 +57,7 @@ void WritePsp(uint32_t psp) {
 LoadLayout ComputeLoadLayout(const ProgramInfo& info, uint32_t mem_free_bytes) {
   LoadLayout l{};
   uint32_t free = mem_free_bytes < kConventionalTop - kLowestLoad ? mem_free_bytes
-                                                                 : kConventionalTop - kLowestLoad;
+                                                                  : kConventionalTop - kLowestLoad;
   // The bottom of free memory, rounded up so that no more than the configured
   // amount is free.
   l.psp = AlignUp16(kConventionalTop - free);
@@ -71,8 +73,12 @@ LoadLayout ComputeLoadLayout(const ProgramInfo& info, uint32_t mem_free_bytes) {
   return l;
 }
 
-void SetProgramInfo(const ProgramInfo& info) { g_info = info; }
-const ProgramInfo& CurrentProgram() { return g_info; }
+void SetProgramInfo(const ProgramInfo& info) {
+  g_info = info;
+}
+const ProgramInfo& CurrentProgram() {
+  return g_info;
+}
 
 void RunProgram(const ProgramInfo& info, void (*main)()) {
   SetProgramInfo(info);
@@ -89,10 +95,16 @@ void RunProgram(const ProgramInfo& info, void (*main)()) {
   Halt(0);
 }
 
-void AddExitHook(void (*hook)()) { g_exit_hooks.push_back(hook); }
+void AddExitHook(void (*hook)()) {
+  g_exit_hooks.push_back(hook);
+}
 
-uint16_t ExitCode() { return g_exit_code; }
-bool EndingByRunError() { return g_by_run_error; }
+uint16_t ExitCode() {
+  return g_exit_code;
+}
+bool EndingByRunError() {
+  return g_by_run_error;
+}
 
 void Terminate(uint16_t code, bool by_run_error) {
   g_exit_code = code;
@@ -110,7 +122,9 @@ void Terminate(uint16_t code, bool by_run_error) {
   std::exit(g_exit_code & 0xFF);
 }
 
-void Halt(uint8_t code) { Terminate(code, false); }
+void Halt(uint8_t code) {
+  Terminate(code, false);
+}
 
 void WindowClosed() {
   std::fprintf(stderr, "Window closed: %s stopped.\n", g_info.name ? g_info.name : "PROGRAM");

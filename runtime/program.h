@@ -7,12 +7,12 @@
 namespace runtime {
 
 struct ProgramInfo {
-  const char* name;           // "OBJECTS"
-  bool needs_coprocessor;     // OPENING, OBJECTS: stop without one
-  uint32_t stack_bytes;       // 16384, or 8192 for LAUNCHER
-  bool has_heap;              // false for LAUNCHER
-  uint32_t image_bytes;       // room for built-in data placed with PlaceStatic
-  uint16_t code_segment;      // where run-time error addresses point
+  const char* name;        // "OBJECTS"
+  bool needs_coprocessor;  // OPENING, OBJECTS: stop without one
+  uint32_t stack_bytes;    // 16384, or 8192 for LAUNCHER
+  bool has_heap;           // false for LAUNCHER
+  uint32_t image_bytes;    // room for built-in data placed with PlaceStatic
+  uint16_t code_segment;   // where run-time error addresses point
 };
 
 // Boots (or attaches to) the machine, sets up the heap, runs the
@@ -44,12 +44,12 @@ const ProgramInfo& CurrentProgram();
 // prefix at the bottom of the free memory, then the load image (room for
 // PlaceStatic), the stack, and the heap up to A0000h. Linear addresses.
 struct LoadLayout {
-  bool fits;            // false when PSP, image and stack do not fit
-  uint32_t psp;         // 256 bytes
-  uint32_t image_org;   // image_bytes rounded up to a paragraph
-  uint32_t stack_org;   // stack_bytes
-  uint32_t heap_org;    // paragraph aligned
-  uint32_t heap_end;    // A0000h, or heap_org without a heap
+  bool fits;           // false when PSP, image and stack do not fit
+  uint32_t psp;        // 256 bytes
+  uint32_t image_org;  // image_bytes rounded up to a paragraph
+  uint32_t stack_org;  // stack_bytes
+  uint32_t heap_org;   // paragraph aligned
+  uint32_t heap_end;   // A0000h, or heap_org without a heap
 };
 constexpr uint32_t kConventionalTop = 0xA0000;
 // The lowest linear address a program can be loaded at: below it lie the

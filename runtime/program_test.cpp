@@ -59,8 +59,12 @@ TEST(RunError, PrintsTheCallSiteAndExitsWithTheCode) {
   EXPECT_EQ(again.out, r.out);
 }
 
-void HookA() { Write("A"); }
-void HookB() { Write("B"); }
+void HookA() {
+  Write("A");
+}
+void HookB() {
+  Write("B");
+}
 void HookHalting() {
   Write("H");
   Halt(9);

@@ -17,8 +17,8 @@ int32_t RandSeed = 0;
 void Randomize() {
   machine::Poll();  // the tick count as of now
   const uint8_t* t = machine::SegBase(machine::kBiosDataSeg) + machine::kTickCountOfs;
-  uint32_t ticks = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 |
-                   uint32_t(t[3]) << 24;
+  uint32_t ticks =
+      uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
   RandSeed = int32_t(ticks);
 }
 
@@ -28,7 +28,9 @@ uint16_t Random(uint16_t n) {
   return uint16_t((uint64_t(seed) * n) >> 32);
 }
 
-void Delay(uint16_t ms) { machine::WaitNs(int64_t(ms) * 1000000); }
+void Delay(uint16_t ms) {
+  machine::WaitNs(int64_t(ms) * 1000000);
+}
 
 void TextScreenStartup() {
   uint8_t mode = machine::State().vga.bios_mode;
@@ -51,6 +53,8 @@ std::optional<std::string> FindEnv(const std::string& name) {
   return std::nullopt;
 }
 
-std::string GetEnv(const std::string& name) { return FindEnv(name).value_or(std::string()); }
+std::string GetEnv(const std::string& name) {
+  return FindEnv(name).value_or(std::string());
+}
 
 }  // namespace runtime

@@ -198,11 +198,8 @@ TEST(Exec, FailuresGiveTheDosError) {
     uint16_t error;
   };
   const Case cases[] = {
-      {"", 2},
-      {dir + "/MISSING.EXE", 2},
-      {dir + "/NODIR/MISSING.EXE", 3},
-      {dir, 5},
-      {dir + "/PLAIN.TXT", 5},
+      {"", 2},  {dir + "/MISSING.EXE", 2}, {dir + "/NODIR/MISSING.EXE", 3},
+      {dir, 5}, {dir + "/PLAIN.TXT", 5},
   };
   for (const Case& c : cases) EXPECT_EQ(Exec(c.path, "/C GORMLINT.EXE"), c.error) << c.path;
   std::system(("rm -rf " + dir).c_str());

@@ -70,8 +70,10 @@ ChildRun RunInChild(std::function<void()> body) {
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return run;
   }
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) run.exit_code = 128 + WTERMSIG(status);
+  if (WIFEXITED(status))
+    run.exit_code = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    run.exit_code = 128 + WTERMSIG(status);
   return run;
 }
 

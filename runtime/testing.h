@@ -1,4 +1,4 @@
-// Test helper: runs a piece of code in a child process and collects what it
+// Test helper: runs code in a child process and collects what it
 // printed and how it ended, so that tests can check exit codes and exact
 // messages of code that halts the program.
 #pragma once
