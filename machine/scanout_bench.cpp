@@ -1,0 +1,49 @@
+// One scanout with RGB conversion of a 320x400 frame (mode 13h), against a
+// plain copy of the same number of RGB bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "machine/bios_video.h"
+#include "machine/config.h"
+#include "machine/scanout.h"
+#include "machine/state.h"
+
+namespace {
+
+void Boot13() {
+  machine::Config cfg;
+  cfg.clock = machine::ClockMode::kDeterministic;
+  cfg.display = machine::DisplayKind::kNone;
+  machine::BootForTest(cfg);
+  machine::BiosSetMode(0x13);
+  machine::VgaState& v = machine::State().vga;
+  for (int p = 0; p < 4; ++p)
+    for (int a = 0; a < 65536; ++a) v.planes[p][a] = uint8_t(a * 3 + p);
+}
+
+void BM_Scanout320x400(benchmark::State& state) {
+  Boot13();
+  auto pic = std::make_unique<machine::Picture>();
+  for (auto _ : state) {
+    machine::Scanout(*pic);
+    benchmark::DoNotOptimize(pic->rgb[1000]);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * 320 * 400 * 3);
+}
+BENCHMARK(BM_Scanout320x400);
+
+void BM_Memcpy320x400Rgb(benchmark::State& state) {
+  std::vector<uint8_t> src(320 * 400 * 3, 7), dst(320 * 400 * 3);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), src.size());
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
+}
+BENCHMARK(BM_Memcpy320x400Rgb);
+
+}  // namespace
