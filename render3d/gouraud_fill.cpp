@@ -2,6 +2,8 @@
 // down the left edge and across each span, edge X positions in unsigned 10.6,
 // all in 16 bits but for the long-edge point at the middle row. Every vertex
 // is on screen (the clipper sees to that).
+#include <cstring>
+
 #include "machine/memory.h"
 #include "render3d/fixed.h"
 #include "render3d/render3d.h"
@@ -37,9 +39,30 @@ Edge EdgeFrom(const GVertex& p, const GVertex& q) {
   return e;
 }
 
-// Pixel i of the span is the high byte of c + i*dC (mod 65536). The original
-// wrote the odd first pixel alone and the rest in 16-bit pairs, left pixel in
-// the low byte; byte by byte gives the same memory.
+// Eight accumulators side by side: lane k holds pixel i + k's colour. Lanes
+// are unsigned 16-bit, so they wrap as the 16-bit accumulator does.
+using Acc8 = uint16_t __attribute__((vector_size(16)));
+using Pix8 = uint8_t __attribute__((vector_size(8)));
+
+// n pixels from d on: pixel i is the high byte of c + i*dc (mod 65536).
+inline void SpanPixels(uint8_t* d, int32_t n, uint16_t c, uint16_t dc) {
+  int32_t i = 0;
+  if (n >= 8) {
+    Acc8 a;
+    for (int k = 0; k < 8; ++k) a[k] = uint16_t(c + k * dc);
+    const Acc8 step = Acc8{} + uint16_t(8 * dc);
+    for (; i + 8 <= n; i += 8) {
+      const Pix8 p = __builtin_convertvector(a >> 8, Pix8);
+      std::memcpy(d + i, &p, sizeof p);
+      a += step;
+    }
+  }
+  for (; i < n; ++i) d[i] = uint8_t(uint16_t(c + uint32_t(i) * dc) >> 8);
+}
+
+// Span of row y. The original wrote the odd first pixel alone and the rest
+// in 16-bit pairs, left pixel in the low byte; that leaves the same bytes as
+// writing them in order, which is what is done here.
 void Span(int16_t y, uint16_t L, uint16_t R, uint16_t c) {
   const uint16_t xs = uint16_t(L >> 6), xe = uint16_t(R >> 6);
   const int16_t n = Wrap16(int32_t(xe) - xs + 1);
@@ -47,15 +70,12 @@ void Span(int16_t y, uint16_t L, uint16_t R, uint16_t c) {
   const uint16_t o = uint16_t(uint32_t(uint16_t(y)) * 320u + xs);
   const uint16_t dc = uint16_t(SpanDC);
   if (uint32_t(o) + uint32_t(n) <= 0x10000u) {
-    uint8_t* d = Frame + o;
-    for (int16_t i = 0; i < n; ++i) {
-      d[i] = uint8_t(uint16_t(c + uint16_t(i) * dc) >> 8);
-    }
+    SpanPixels(Frame + o, n, c, dc);
     return;
   }
   // The offset wraps within the segment, as a 16-bit offset register does.
-  for (int16_t i = 0; i < n; ++i) {
-    Frame[uint16_t(o + i)] = uint8_t(uint16_t(c + uint16_t(i) * dc) >> 8);
+  for (int32_t i = 0; i < n; ++i) {
+    Frame[uint16_t(o + i)] = uint8_t(uint16_t(c + uint32_t(i) * dc) >> 8);
   }
 }
 

@@ -16,6 +16,35 @@ inline int32_t Rot(int32_t a, int32_t b, int32_t c, int32_t d) {
   return Sar32(Add32(Mul32(a, b), Mul32(c, d)), 8);
 }
 
+// Four vectors side by side, lane k of each vector one array element. The
+// lanes are unsigned, so products and sums wrap at 32 bits; the shift reads
+// them as signed to shift arithmetically.
+using U4 = uint32_t __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+inline U4 Rot4(U4 a, uint32_t b, U4 c, uint32_t d) { return U4(I4(a * b + c * d) >> 8); }
+
+// The rotation of step 2 on four vectors: the same arithmetic, lane by lane.
+inline void Rotate4(const Vec3* src, Vec3* dst, const int32_t (&t)[6]) {
+  const uint32_t sx = uint32_t(t[0]), cx = uint32_t(t[1]), sy = uint32_t(t[2]),
+                 cy = uint32_t(t[3]), sz = uint32_t(t[4]), cz = uint32_t(t[5]);
+  const U4 x = {uint32_t(src[0].X), uint32_t(src[1].X), uint32_t(src[2].X), uint32_t(src[3].X)};
+  const U4 y = {uint32_t(src[0].Y), uint32_t(src[1].Y), uint32_t(src[2].Y), uint32_t(src[3].Y)};
+  const U4 z = {uint32_t(src[0].Z), uint32_t(src[1].Z), uint32_t(src[2].Z), uint32_t(src[3].Z)};
+  // All four sources are read before any destination is written.
+  const U4 y1 = Rot4(y, cx, z, sx);
+  const U4 z1 = Rot4(-y, sx, z, cx);
+  const U4 x1 = Rot4(x, cy, z1, sy);
+  const U4 oz = Rot4(-x, sy, z1, cy);
+  const U4 ox = Rot4(x1, cz, y1, sz);
+  const U4 oy = Rot4(-x1, sz, y1, cz);
+  for (int l = 0; l < 4; ++l) {
+    dst[l].X = int32_t(ox[l]);
+    dst[l].Y = int32_t(oy[l]);
+    dst[l].Z = int32_t(oz[l]);
+  }
+}
+
 }  // namespace
 
 void RotateVectors(const Vec3* src, Vec3* dst, uint16_t count, uint16_t ax, uint16_t ay,
@@ -23,7 +52,10 @@ void RotateVectors(const Vec3* src, Vec3* dst, uint16_t count, uint16_t ax, uint
   const int32_t sx = SinTab[ax & AngleMask], cx = CosTab[ax & AngleMask];
   const int32_t sy = SinTab[ay & AngleMask], cy = CosTab[ay & AngleMask];
   const int32_t sz = SinTab[az & AngleMask], cz = CosTab[az & AngleMask];
-  for (uint32_t k = 0; k < count; ++k) {
+  const int32_t t[6] = {sx, cx, sy, cy, sz, cz};
+  uint32_t k = 0;
+  for (; k + 4 <= count; k += 4) Rotate4(src + k, dst + k, t);
+  for (; k < count; ++k) {
     // All of Src[k] is read before Dst[k] is written: Src may be Dst.
     const int32_t x = src[k].X, y = src[k].Y, z = src[k].Z;
     const int32_t y1 = Rot(y, cx, z, sx);
