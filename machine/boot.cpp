@@ -7,10 +7,12 @@
 #include "machine/config.h"
 #include "machine/interrupts.h"
 #include "machine/interrupts_internal.h"
+#include "machine/keyboard.h"
 #include "machine/ports.h"
 #include "machine/song.h"
 #include "machine/state.h"
 #include "machine/state_internal.h"
+#include "machine/timer.h"
 
 namespace machine {
 namespace {
@@ -31,10 +33,7 @@ void BiosStartup(const Config& cfg) {
   m.clock.mode = uint8_t(cfg.clock);
   AnchorWallClock();
   InitVectorTable();
-  m.pit.reload = 65536;  // 18.2 Hz, mode 3 as the BIOS sets it
-  m.pit.control = 0x36;
-  m.pit.counting = 1;
-  m.pit.period_start_ns = 0;
+  PitStartBiosRate();
   m.pit.pic_mask = 0xB8;  // timer, keyboard, cascade and diskette enabled
   SongStart(cfg.song_order, cfg.song_row, cfg.tempo_bpm, cfg.speed, cfg.song_factor_milli);
   m.kbd.last_scan_code = 0;
@@ -56,6 +55,7 @@ void StartMachine(const Config& cfg, bool fresh) {
   ApplyCosts(cfg);
   ResetClockProcessState();
   ResetInterruptProcessState();
+  ResetKeyboardProcessState();
   const bool is_new = AttachState(cfg.machine_file, fresh);
   MachineState& m = State();
   ++m.attach_count;

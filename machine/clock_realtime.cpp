@@ -18,7 +18,8 @@ constexpr int64_t kSlackNs = 2'000'000;
 // code (every video byte is a poll point) does not pay a system call each.
 constexpr int64_t kCheckEveryNs = 1'000'000;
 
-int64_t g_last_check_ns = INT64_MIN;
+// Virtual time at which the wall clock is read next.
+int64_t g_next_check_ns = INT64_MIN;
 
 }  // namespace
 
@@ -39,13 +40,11 @@ void SleepUntilVirtual(int64_t t) {
 
 void PaceToWall(bool exact) {
   ClockState& c = State().clock;
-  if (!exact && c.now_ns >= g_last_check_ns && c.now_ns - g_last_check_ns < kCheckEveryNs) return;
-  g_last_check_ns = c.now_ns;
+  if (!exact && c.now_ns < g_next_check_ns) return;
   const int64_t wall = HostSteadyNs() - c.wall_epoch_ns;
-  if (c.now_ns < wall) {
-    c.now_ns = wall;  // the host fell behind: catch up, events follow in order
-    g_last_check_ns = wall;
-  } else if (c.now_ns - wall > (exact ? 0 : kSlackNs)) {
+  if (c.now_ns < wall) c.now_ns = wall;  // the host fell behind: catch up, events follow in order
+  g_next_check_ns = c.now_ns + kCheckEveryNs;
+  if (c.now_ns - wall > (exact ? 0 : kSlackNs)) {
     SleepUntilVirtual(c.now_ns);
   }
 }
@@ -53,9 +52,9 @@ void PaceToWall(bool exact) {
 void AnchorWallClock() {
   ClockState& c = State().clock;
   c.wall_epoch_ns = HostSteadyNs() - c.now_ns;
-  g_last_check_ns = INT64_MIN;
+  g_next_check_ns = INT64_MIN;
 }
 
-void ResetRealTimeProcessState() { g_last_check_ns = INT64_MIN; }
+void ResetRealTimeProcessState() { g_next_check_ns = INT64_MIN; }
 
 }  // namespace machine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "machine/ports.h"
 #include "machine/song.h"
 #include "machine/timer.h"
+#include "machine/vga.h"
 
 namespace machine {
 namespace {
@@ -60,19 +62,20 @@ TEST_F(ClockTest, LargeChargeDeliversEveryEventInOrderAtOrAfterItsTime) {
 }
 
 TEST_F(ClockTest, WaitStopsAtEachEventOnTheWay) {
+  const int64_t t0 = NowNs();
   WaitNs(1'000'000'000);
   ASSERT_EQ(g_times.size(), 18u);
   for (size_t k = 0; k < g_times.size(); ++k) EXPECT_EQ(g_times[k], PitIrqTimeNs(0, 65536, k + 1));
-  EXPECT_EQ(NowNs(), 1'000'000'000);
+  EXPECT_EQ(NowNs(), t0 + 1'000'000'000);
 }
 
 TEST_F(ClockTest, RepeatedSharedReadSkipsToTheNextEvent) {
   const FarPtr row{kBiosDataSeg, kMusicRowOfs};
   int reads = 0;
   while (ReadSharedByte(row) == 0) ++reads;
-  // Event by event: the 18.2 Hz IRQ at 54.9 ms, then the row at 120 ms and
-  // for each a couple of reads; not 1.2 million reads of 100 ns.
-  EXPECT_LT(reads, 10);
+  // Event by event (the 18.2 Hz IRQs, the retraces, then the row at 120 ms),
+  // a couple of reads each; not 1.2 million reads of 100 ns.
+  EXPECT_LT(reads, 40);
   EXPECT_GE(NowNs(), 120'000'000);
   EXPECT_LE(NowNs(), 120'000'000 + 2 * CostNs(Cost::kSharedRead));
 }
@@ -99,20 +102,20 @@ TEST_F(ClockTest, ActivityBetweenReadsIsNotIdle) {
 }
 
 TEST_F(ClockTest, NextEventIsTheEarliestSource) {
-  EXPECT_EQ(NextEventNs(), PitNextIrqNs());
-  Out8(0x43, 0x34);  // timer stopped: the song's row is next
-  EXPECT_EQ(NextEventNs(), SongNextChangeNs());
+  const int64_t others = std::min(SongNextChangeNs(), VgaNextEventNs());
+  EXPECT_EQ(NextEventNs(), std::min(PitNextIrqNs(), others));
+  Out8(0x43, 0x34);  // timer stopped
+  EXPECT_EQ(PitNextIrqNs(), INT64_MAX);
+  EXPECT_EQ(NextEventNs(), std::min(SongNextChangeNs(), VgaNextEventNs()));
   DisableInterrupts();
   Out8(0x40, 0x01);
-  Out8(0x40, 0x00);  // a count of 1 would be due almost at once, but it is masked
-  EXPECT_EQ(NextEventNs(), SongNextChangeNs());
+  Out8(0x40, 0x00);  // a count of 1 is due at once, but masked it is no event
+  EXPECT_LT(PitNextIrqNs(), NextEventNs());
+  EXPECT_EQ(NextEventNs(), std::min(SongNextChangeNs(), VgaNextEventNs()));
   EnableInterrupts();
 }
 
-TEST_F(ClockTest, ModeComesFromTheConfiguration) {
-  EXPECT_EQ(Mode(), ClockMode::kDeterministic);
-  EXPECT_EQ(NowNs(), 0);
-}
+TEST_F(ClockTest, ModeComesFromTheConfiguration) { EXPECT_EQ(Mode(), ClockMode::kDeterministic); }
 
 }  // namespace
 }  // namespace machine

@@ -15,11 +15,22 @@ namespace {
 
 KeyboardState& Kbd() { return State().kbd; }
 
+// The time a scheduled position comes changes only when the song moves or
+// the next key changes; it is asked at every poll point, so it is kept.
+struct PositionCache {
+  bool valid;
+  uint32_t key_index;
+  uint64_t rows_done;
+  int64_t at_ns;
+};
+PositionCache g_cache{};
+
 const ScheduledKey* NextScheduled() {
   const std::vector<ScheduledKey>& keys = GetConfig().keys;
   const uint32_t i = Kbd().schedule_next;
   return i < keys.size() ? &keys[i] : nullptr;
 }
+
 
 }  // namespace
 
@@ -31,8 +42,15 @@ int64_t KeyboardNextEventNs() {
   const ScheduledKey* key = NextScheduled();
   if (!key) return INT64_MAX;
   if (!key->at.is_position) return key->at.time_ns;
-  return SongRowTimeNs(SongRowsAt(key->at.order, key->at.row));
+  PositionCache& c = g_cache;
+  if (!c.valid || c.key_index != Kbd().schedule_next || c.rows_done != State().song.rows_done) {
+    c = PositionCache{true, Kbd().schedule_next, State().song.rows_done,
+                      SongRowTimeNs(SongRowsAt(key->at.order, key->at.row))};
+  }
+  return c.at_ns;
 }
+
+void ResetKeyboardProcessState() { g_cache = PositionCache{}; }
 
 void KeyboardRunDue() {
   const ScheduledKey* key = NextScheduled();

@@ -16,5 +16,7 @@ uint8_t KeyboardReadData();
 void KeyboardPress(uint8_t scan_code);
 int64_t KeyboardNextEventNs();
 void KeyboardRunDue();
+// Forgets what this process remembers of the schedule (at every boot).
+void ResetKeyboardProcessState();
 
 }  // namespace machine

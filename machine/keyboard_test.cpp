@@ -44,7 +44,7 @@ TEST(Keyboard, KeysGoOutInTheirOrderAPassedMomentRightAfterThePrevious) {
   Config cfg = testing::DeterministicConfig();
   cfg.keys = {At(2'000'000'000, 0x1C), At(1'000'000'000, 0x9C)};
   BootForTest(cfg);
-  WaitNs(1'999'999'999);
+  WaitNs(1'999'999'999 - NowNs());
   EXPECT_EQ(KeyboardReadData(), 0x00);
   EXPECT_EQ(KeyboardNextEventNs(), 2'000'000'000);
   WaitNs(1);

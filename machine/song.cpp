@@ -45,11 +45,13 @@ int64_t SongRowTimeNs(uint64_t rows) {
 
 MusicPosition SongPosition() { return PositionAfter(Song().rows_done); }
 
-int64_t SongNextChangeNs() { return SongRowTimeNs(Song().rows_done + 1); }
+int64_t SongNextChangeNs() { return Song().next_change_ns; }
 
 void SongRunDue() {
-  if (SongNextChangeNs() > NowNs()) return;
-  ++Song().rows_done;
+  SongState& s = Song();
+  if (s.next_change_ns > NowNs()) return;
+  ++s.rows_done;
+  s.next_change_ns = SongRowTimeNs(s.rows_done + 1);
   WriteBytes();
 }
 
@@ -69,6 +71,7 @@ void SongStart(uint16_t order, uint16_t row, uint16_t tempo_bpm, uint16_t speed,
   s.speed = speed;
   s.factor_milli = factor_milli;
   s.rows_done = 0;
+  s.next_change_ns = SongRowTimeNs(1);
   WriteBytes();
 }
 

@@ -15,6 +15,7 @@ struct SongState {
   uint16_t speed;         // ticks per row, 6 by default
   uint32_t factor_milli;  // speed factor * 1000
   uint64_t rows_done;     // rows played since start (for the next change time)
+  int64_t next_change_ns; // SongRowTimeNs(rows_done + 1)
 };
 
 struct MusicPosition {

@@ -18,9 +18,19 @@
 #include "machine/state_internal.h"
 
 namespace machine {
+
+namespace detail {
+MachineState* g_state = nullptr;
+
+MachineState& BootAndGetState() {
+  Boot();
+  return *g_state;
+}
+}  // namespace detail
+
 namespace {
 
-MachineState* g_state = nullptr;
+using detail::g_state;
 int g_lock_fd = -1;
 
 [[noreturn]] void FailFile(const std::string& path, const char* what) {
@@ -57,11 +67,6 @@ void* MapShared(const std::string& path) {
 }
 
 }  // namespace
-
-MachineState& State() {
-  if (!g_state) Boot();
-  return *g_state;
-}
 
 uint8_t* Memory() { return State().mem; }
 

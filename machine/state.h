@@ -31,7 +31,15 @@ struct MachineState {
   DisplayShared display;
 };
 
-MachineState& State();
+namespace detail {
+extern MachineState* g_state;
+MachineState& BootAndGetState();
+}  // namespace detail
+// The machine this process runs on (booted on first use). Inline: every
+// machine access goes through it.
+inline MachineState& State() {
+  return detail::g_state ? *detail::g_state : detail::BootAndGetState();
+}
 
 // Attach to the machine named by VPC_MACHINE (created and booted when new) or
 // make a private one, then run the BIOS start-up if the machine is new: vector

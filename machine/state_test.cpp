@@ -70,7 +70,7 @@ TEST(State, FileOfAnotherLayoutIsBootedAfresh) {
   AttachForTest(SharedConfig(file.path));
   EXPECT_EQ(State().magic, kStateMagic);
   EXPECT_EQ(State().attach_count, 1u);
-  EXPECT_EQ(NowNs(), 0);
+  EXPECT_LT(NowNs(), 100'000'000);  // just the start-up
   EXPECT_EQ(SongPosition().order, 20);
 }
 
@@ -79,7 +79,7 @@ TEST(State, BootForTestStartsAFreshMachineEachTime) {
   WaitNs(1'000'000'000);
   Memory()[0x7000] = 1;
   testing::BootDeterministic();
-  EXPECT_EQ(NowNs(), 0);
+  EXPECT_LT(NowNs(), 100'000'000);
   EXPECT_EQ(Memory()[0x7000], 0);
 }
 

@@ -32,12 +32,19 @@ uint16_t CurrentCount() {
   return uint16_t(int64_t(p.reload) - into);  // 65536 reads as 0, as the chip gives it
 }
 
+void ScheduleNext() {
+  PitState& p = Pit();
+  p.next_irq_ns =
+      p.counting ? PitIrqTimeNs(p.period_start_ns, p.reload, p.periods_done + 1) : INT64_MAX;
+}
+
 void LoadCount(uint32_t count) {
   PitState& p = Pit();
   p.reload = count == 0 ? 65536u : count;
   p.counting = 1;
   p.period_start_ns = NowNs();
   p.periods_done = 0;
+  ScheduleNext();
 }
 
 void WriteControl(uint8_t value) {
@@ -55,6 +62,7 @@ void WriteControl(uint8_t value) {
   p.counting = 0;
   p.write_phase = 0;
   p.read_phase = 0;
+  ScheduleNext();
 }
 
 void WriteCount(uint8_t value) {
@@ -67,6 +75,7 @@ void WriteCount(uint8_t value) {
         p.pending_low = value;
         p.write_phase = 1;
         p.counting = 0;
+        ScheduleNext();
       } else {
         p.write_phase = 0;
         LoadCount(uint32_t(p.pending_low) | (uint32_t(value) << 8));
@@ -108,10 +117,12 @@ void PicWrite(uint16_t port, uint8_t value) {
 
 uint8_t PicRead(uint16_t port) { return port == 0x21 ? Pit().pic_mask : 0x00; }
 
-int64_t PitNextIrqNs() {
-  const PitState& p = Pit();
-  if (!p.counting) return INT64_MAX;
-  return PitIrqTimeNs(p.period_start_ns, p.reload, p.periods_done + 1);
+int64_t PitNextIrqNs() { return Pit().next_irq_ns; }
+
+void PitStartBiosRate() {
+  PitState& p = Pit();
+  p.control = 0x36;  // mode 3, as the BIOS sets it
+  LoadCount(0);
 }
 
 bool PitIrqDeliverable() { return InterruptsEnabled() && (Pit().pic_mask & 1) == 0; }
@@ -121,6 +132,7 @@ void PitRunDue() {
   if (PitNextIrqNs() > NowNs() || !PitIrqDeliverable()) return;  // not yet, or pending
   ++p.periods_done;
   ++p.irq_count;
+  ScheduleNext();
   DisableInterrupts();  // the interrupt gate clears the flag
   BiosTimerHandler();
   EnableInterrupts();  // IRET

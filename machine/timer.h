@@ -24,11 +24,14 @@ struct PitState {
   uint8_t latch_valid;      // a counter-latch command holds latched_count
   uint8_t read_phase;       // 0: next read of port 40h gives the low byte
   uint16_t latched_count;
+  int64_t next_irq_ns;      // PitIrqTimeNs of the next period, INT64_MAX when stopped
 };
 
 // Virtual time of IRQ0 number k (1, 2, ...) after counting started with
 // reload, exact to the nanosecond below.
 int64_t PitIrqTimeNs(int64_t start_ns, uint32_t reload, uint64_t k);
+// Power-on: 65536 (18.2 Hz) counting from now.
+void PitStartBiosRate();
 // The BIOS timer interrupt handler (IRQ0): tick count, INT 1Ch, EOI.
 void BiosTimerHandler();
 
