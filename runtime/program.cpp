@@ -83,6 +83,10 @@ const ProgramInfo& CurrentProgram() {
 void RunProgram(const ProgramInfo& info, void (*main)()) {
   SetProgramInfo(info);
   CaptureCommandTail();
+  // Before the machine boots, so that the window opens with the program's
+  // name and a closed window ends the program through its exit hooks.
+  machine::SetDisplayTitle(info.name);
+  machine::SetWindowClosedHandler(WindowClosed);
   machine::Boot();
   LoadLayout l = ComputeLoadLayout(info, machine::GetConfig().mem_free_bytes);
   if (!l.fits) TooBig();

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "machine/bios_video.h"
 #include "machine/config.h"
+#include "machine/display.h"
 #include "machine/state.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
@@ -216,6 +218,28 @@ TEST(RunProgram, AProgramThatDoesNotFitIsNotStarted) {
   });
   EXPECT_EQ(r.out, "Program too big to fit in memory\r\n");
   EXPECT_EQ(r.exit_code, 8);
+}
+
+TEST(RunProgram, AClosedWindowEndsTheProgramThroughItsExitHooks) {
+  char tmpl[] = "/tmp/runtime_machine_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string file = std::string(tmpl) + "/machine";
+  ChildRun r = RunInChild([&] {
+    QuietMachine();
+    setenv("VPC_DISPLAY", "shared", 1);
+    setenv("VPC_MACHINE", file.c_str(), 1);
+    RunProgram({"PHONG", false, 16384, true, 0, 0}, [] {
+      AddExitHook(HookA);
+      machine::DisplayWantsPicture();  // the display chooses its sink
+      std::raise(SIGTERM);             // as the front end stops a shared machine
+      machine::DisplayPump();
+      std::printf("went on");
+    });
+  });
+  EXPECT_EQ(r.err, "Window closed: PHONG stopped.\n");
+  EXPECT_EQ(r.out, "A");
+  EXPECT_EQ(r.exit_code, 130);
+  std::system(("rm -rf " + std::string(tmpl)).c_str());
 }
 
 TEST(RunProgram, WithoutHeapTheFirstRequestFails) {
