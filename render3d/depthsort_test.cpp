@@ -9,6 +9,9 @@
 
 namespace {
 
+// DepthEntry is packed: its fields are read by value (int32_t(e.Depth)),
+// never bound to a reference, which would be misaligned.
+
 std::vector<DepthEntry> Entries(const std::vector<int32_t>& keys) {
   std::vector<DepthEntry> a;
   for (size_t k = 0; k < keys.size(); ++k) a.push_back({uint16_t(k + 1), keys[k]});
@@ -19,7 +22,7 @@ std::vector<std::pair<int, int32_t>> Sorted(const std::vector<int32_t>& keys) {
   std::vector<DepthEntry> a = Entries(keys);
   SortByDepth(a.data(), uint16_t(a.size()));
   std::vector<std::pair<int, int32_t>> out;
-  for (const DepthEntry& e : a) out.push_back({e.Face, e.Depth});
+  for (const DepthEntry& e : a) out.push_back({int(e.Face), int32_t(e.Depth)});
   return out;
 }
 
@@ -38,8 +41,8 @@ TEST(DepthSort, CountZeroReadsNothingAndCountOneKeepsTheEntry) {
   SortByDepth(nullptr, 0);
   DepthEntry e{1, 42};
   SortByDepth(&e, 1);
-  EXPECT_EQ(e.Face, 1);
-  EXPECT_EQ(e.Depth, 42);
+  EXPECT_EQ(int(e.Face), 1);
+  EXPECT_EQ(int32_t(e.Depth), 42);
 }
 
 // The scheme with both ranges sorted by nested calls, larger-range order as
@@ -68,8 +71,8 @@ TEST(DepthSort, BoundedFormGivesTheOrderOfTheTwoCallScheme) {
     PlainQuickSort(want, 0, n - 1);
     SortByDepth(got.data(), uint16_t(n));
     for (int k = 0; k < n; ++k) {
-      ASSERT_EQ(got[k].Face, want[k].Face) << "round " << round << " index " << k;
-      ASSERT_EQ(got[k].Depth, want[k].Depth);
+      ASSERT_EQ(int(got[k].Face), int(want[k].Face)) << "round " << round << " index " << k;
+      ASSERT_EQ(int32_t(got[k].Depth), int32_t(want[k].Depth));
     }
   }
 }
@@ -80,7 +83,7 @@ TEST(DepthSort, SortedInputsOfSkullSizeNestShallowly) {
     for (int k = 0; k < 1243; ++k) keys[k] = ascending ? k * 3 - 1000 : 5000 - k * 7;
     std::vector<DepthEntry> a = Entries(keys);
     SortByDepth(a.data(), 1243);
-    for (int k = 1; k < 1243; ++k) ASSERT_GE(a[k - 1].Depth, a[k].Depth);
+    for (int k = 1; k < 1243; ++k) ASSERT_GE(int32_t(a[k - 1].Depth), int32_t(a[k].Depth));
     // log2(1243) + 1 is about 11.3.
     EXPECT_LE(render3d::detail::LastSortNesting(), 12) << (ascending ? "ascending" : "descending");
   }
@@ -108,7 +111,7 @@ TEST(DepthSort, EntriesMoveWhole) {
   for (const DepthEntry& e : a) {
     ASSERT_FALSE(seen[e.Face]);
     seen[e.Face] = true;
-    EXPECT_EQ(e.Depth, keys[e.Face - 1]);
+    EXPECT_EQ(int32_t(e.Depth), keys[e.Face - 1]);
   }
 }
 
