@@ -193,16 +193,16 @@ struct Accented {
   uint8_t code, base, mark;
 };
 constexpr Accented kAccented[] = {
-    {0x80, 'C', kCedilla}, {0x81, 'u', kDiaeresis}, {0x82, 'e', kAcute},
+    {0x80, 'C', kCedilla},    {0x81, 'u', kDiaeresis}, {0x82, 'e', kAcute},
     {0x83, 'a', kCircumflex}, {0x84, 'a', kDiaeresis}, {0x85, 'a', kGrave},
-    {0x86, 'a', kRing}, {0x87, 'c', kCedilla}, {0x88, 'e', kCircumflex},
-    {0x89, 'e', kDiaeresis}, {0x8A, 'e', kGrave}, {0x8B, 'i', kDiaeresis},
-    {0x8C, 'i', kCircumflex}, {0x8D, 'i', kGrave}, {0x8E, 'A', kDiaeresis},
-    {0x8F, 'A', kRing}, {0x90, 'E', kAcute}, {0x93, 'o', kCircumflex},
-    {0x94, 'o', kDiaeresis}, {0x95, 'o', kGrave}, {0x96, 'u', kCircumflex},
-    {0x97, 'u', kGrave}, {0x98, 'y', kDiaeresis}, {0x99, 'O', kDiaeresis},
-    {0x9A, 'U', kDiaeresis}, {0xA0, 'a', kAcute}, {0xA1, 'i', kAcute},
-    {0xA2, 'o', kAcute}, {0xA3, 'u', kAcute}, {0xA4, 'n', kTilde},
+    {0x86, 'a', kRing},       {0x87, 'c', kCedilla},   {0x88, 'e', kCircumflex},
+    {0x89, 'e', kDiaeresis},  {0x8A, 'e', kGrave},     {0x8B, 'i', kDiaeresis},
+    {0x8C, 'i', kCircumflex}, {0x8D, 'i', kGrave},     {0x8E, 'A', kDiaeresis},
+    {0x8F, 'A', kRing},       {0x90, 'E', kAcute},     {0x93, 'o', kCircumflex},
+    {0x94, 'o', kDiaeresis},  {0x95, 'o', kGrave},     {0x96, 'u', kCircumflex},
+    {0x97, 'u', kGrave},      {0x98, 'y', kDiaeresis}, {0x99, 'O', kDiaeresis},
+    {0x9A, 'U', kDiaeresis},  {0xA0, 'a', kAcute},     {0xA1, 'i', kAcute},
+    {0xA2, 'o', kAcute},      {0xA3, 'u', kAcute},     {0xA4, 'n', kTilde},
     {0xA5, 'N', kTilde},
 };
 

@@ -11,7 +11,9 @@
 namespace machine {
 namespace {
 
-std::string GlyphOf(int c) { return std::string(reinterpret_cast<const char*>(BiosFont8x8() + 8 * c), 8); }
+std::string GlyphOf(int c) {
+  return std::string(reinterpret_cast<const char*>(BiosFont8x8() + 8 * c), 8);
+}
 
 int Bits(int c) {
   int n = 0;

@@ -8,8 +8,8 @@ namespace {
 
 // The 16 colours' entries in the 64-colour set, as the attribute palette
 // holds them (colour 6 is brown: dark yellow with half green).
-#define EGA_PALETTE 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, \
-                    0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F
+#define EGA_PALETTE \
+  0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F
 
 constexpr VgaModeRegs kMode03{
     0x67,
@@ -35,8 +35,8 @@ constexpr VgaModeRegs kMode13{
     {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0xBF, 0x1F, 0x00, 0x41, 0x00, 0x00, 0x00,
      0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x40, 0x96, 0xB9, 0xA3, 0xFF},
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x05, 0x0F, 0xFF},
-    {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
-     0x0E, 0x0F, 0x41, 0x00, 0x0F, 0x00, 0x00},
+    {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,
+     0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x41, 0x00, 0x0F, 0x00, 0x00},
 };
 
 #undef EGA_PALETTE
@@ -54,7 +54,8 @@ uint8_t EgaComponent(int i, int bit) {
 }
 
 void LoadEgaColours(VgaState& v) {
-  for (int i = 0; i < 64; ++i) SetDac(v, i, EgaComponent(i, 2), EgaComponent(i, 1), EgaComponent(i, 0));
+  for (int i = 0; i < 64; ++i)
+    SetDac(v, i, EgaComponent(i, 2), EgaComponent(i, 1), EgaComponent(i, 0));
 }
 
 // One cycle of 24 hues through blue, magenta, red, yellow, green and cyan,
@@ -66,12 +67,24 @@ void LoadHueCycle(VgaState& v, int first, const uint8_t (&level)[5]) {
     const uint8_t up = level[step], down = level[4 - step], lo = level[0], hi = level[4];
     uint8_t r = 0, g = 0, b = 0;
     switch (h / 4) {
-      case 0: r = up, g = lo, b = hi; break;
-      case 1: r = hi, g = lo, b = down; break;
-      case 2: r = hi, g = up, b = lo; break;
-      case 3: r = down, g = hi, b = lo; break;
-      case 4: r = lo, g = hi, b = up; break;
-      default: r = lo, g = down, b = hi; break;
+      case 0:
+        r = up, g = lo, b = hi;
+        break;
+      case 1:
+        r = hi, g = lo, b = down;
+        break;
+      case 2:
+        r = hi, g = up, b = lo;
+        break;
+      case 3:
+        r = down, g = hi, b = lo;
+        break;
+      case 4:
+        r = lo, g = hi, b = up;
+        break;
+      default:
+        r = lo, g = down, b = hi;
+        break;
     }
     SetDac(v, first + h, r, g, b);
   }
@@ -103,17 +116,23 @@ void Load256Colours(VgaState& v) {
 
 const VgaModeRegs* StandardModeRegs(uint8_t mode) {
   switch (mode) {
-    case 0x03: return &kMode03;
-    case 0x12: return &kMode12;
-    case 0x13: return &kMode13;
-    default: return nullptr;
+    case 0x03:
+      return &kMode03;
+    case 0x12:
+      return &kMode12;
+    case 0x13:
+      return &kMode13;
+    default:
+      return nullptr;
   }
 }
 
 void LoadDefaultDac(uint8_t mode) {
   VgaState& v = Vga();
-  if (mode == 0x13) Load256Colours(v);
-  else LoadEgaColours(v);
+  if (mode == 0x13)
+    Load256Colours(v);
+  else
+    LoadEgaColours(v);
 }
 
 }  // namespace machine

@@ -1,9 +1,10 @@
 // The video BIOS services: set mode, load DAC block, font pointers and
 // teletype output. The BIOS programs the registers directly (as its own code
 // would with port writes) and charges one mode-set cost.
+#include "machine/bios_video.h"
+
 #include <cstring>
 
-#include "machine/bios_video.h"
 #include "machine/clock.h"
 #include "machine/state.h"
 #include "machine/vga_internal.h"
@@ -12,17 +13,19 @@ namespace machine {
 namespace {
 
 // BIOS data area fields of the video BIOS.
-constexpr uint16_t kModeOfs = 0x49;      // byte: current mode
-constexpr uint16_t kColumnsOfs = 0x4A;   // word: text columns
-constexpr uint16_t kPageSizeOfs = 0x4C;  // word: bytes of a page
-constexpr uint16_t kPageStartOfs = 0x4E; // word: start of the active page
-constexpr uint16_t kCursorOfs = 0x50;    // 8 words: column, row of each page
-constexpr uint16_t kPageOfs = 0x62;      // byte: active page
-constexpr uint16_t kCrtcPortOfs = 0x63;  // word: CRT controller index port
-constexpr uint16_t kRowsOfs = 0x84;      // byte: text rows - 1
-constexpr uint16_t kCharHeightOfs = 0x85;// word: character height
+constexpr uint16_t kModeOfs = 0x49;        // byte: current mode
+constexpr uint16_t kColumnsOfs = 0x4A;     // word: text columns
+constexpr uint16_t kPageSizeOfs = 0x4C;    // word: bytes of a page
+constexpr uint16_t kPageStartOfs = 0x4E;   // word: start of the active page
+constexpr uint16_t kCursorOfs = 0x50;      // 8 words: column, row of each page
+constexpr uint16_t kPageOfs = 0x62;        // byte: active page
+constexpr uint16_t kCrtcPortOfs = 0x63;    // word: CRT controller index port
+constexpr uint16_t kRowsOfs = 0x84;        // byte: text rows - 1
+constexpr uint16_t kCharHeightOfs = 0x85;  // word: character height
 
-uint8_t* Bda(uint16_t ofs) { return SegBase(kBiosDataSeg) + ofs; }
+uint8_t* Bda(uint16_t ofs) {
+  return SegBase(kBiosDataSeg) + ofs;
+}
 void PutWord(uint16_t ofs, uint16_t value) {
   Bda(ofs)[0] = uint8_t(value);
   Bda(ofs)[1] = uint8_t(value >> 8);
@@ -35,9 +38,12 @@ struct TextGeometry {
 
 TextGeometry GeometryOf(uint8_t mode) {
   switch (mode) {
-    case 0x03: return {80, 25, 16, 4096};
-    case 0x12: return {80, 30, 16, 0};
-    default: return {40, 25, 8, 0};
+    case 0x03:
+      return {80, 25, 16, 4096};
+    case 0x12:
+      return {80, 30, 16, 0};
+    default:
+      return {40, 25, 8, 0};
   }
 }
 
@@ -134,9 +140,13 @@ void Scroll12(VgaState& v) {
 }
 
 void PutGlyph(VgaState& v, uint8_t ch) {
-  if (v.bios_mode == 0x03) PutTextCell(v, v.cursor_row, v.cursor_col, ch, v.planes[1][2 * (v.cursor_row * 80 + v.cursor_col)]);
-  else if (v.bios_mode == 0x13) DrawGlyph13(v.cursor_row, v.cursor_col, ch);
-  else if (v.bios_mode == 0x12) DrawGlyph12(v, v.cursor_row, v.cursor_col, ch);
+  if (v.bios_mode == 0x03)
+    PutTextCell(v, v.cursor_row, v.cursor_col, ch,
+                v.planes[1][2 * (v.cursor_row * 80 + v.cursor_col)]);
+  else if (v.bios_mode == 0x13)
+    DrawGlyph13(v.cursor_row, v.cursor_col, ch);
+  else if (v.bios_mode == 0x12)
+    DrawGlyph12(v, v.cursor_row, v.cursor_col, ch);
 }
 
 void LineFeed(VgaState& v) {
@@ -145,9 +155,12 @@ void LineFeed(VgaState& v) {
     ++v.cursor_row;
     return;
   }
-  if (v.bios_mode == 0x03) ScrollText(v);
-  else if (v.bios_mode == 0x13) Scroll13();
-  else if (v.bios_mode == 0x12) Scroll12(v);
+  if (v.bios_mode == 0x03)
+    ScrollText(v);
+  else if (v.bios_mode == 0x13)
+    Scroll13();
+  else if (v.bios_mode == 0x12)
+    Scroll12(v);
 }
 
 }  // namespace
@@ -158,12 +171,9 @@ void BiosInstallRom() {
   std::memcpy(HostPtr(kFontHighPtr), font + 128 * 8, 128 * 8);
 }
 
-void BiosSetMode(uint8_t mode) {
-  const VgaModeRegs* regs = StandardModeRegs(mode & 0x7F);
-  if (!regs) return;
-  mode &= 0x7F;
-  Charge(Cost::kModeSet);
-  NoteActivity();
+namespace {
+
+void LoadMode(uint8_t mode, const VgaModeRegs* regs) {
   BiosInstallRom();
   VgaState& v = Vga();
   LoadRegisters(v, *regs);
@@ -173,6 +183,21 @@ void BiosSetMode(uint8_t mode) {
   v.cursor_row = v.cursor_col = 0;
   WriteDataArea(mode);
   VgaRestartFrame();
+}
+
+}  // namespace
+
+void BiosSetMode(uint8_t mode) {
+  mode &= 0x7F;  // bit 7 (keep memory) is not honoured: memory is always cleared
+  const VgaModeRegs* regs = StandardModeRegs(mode);
+  if (!regs) return;
+  Charge(Cost::kModeSet);
+  NoteActivity();
+  LoadMode(mode, regs);
+}
+
+void BiosPowerOnVideo() {
+  LoadMode(0x03, StandardModeRegs(0x03));
 }
 
 void BiosSetDacBlock(uint16_t first, uint16_t count, const uint8_t* table) {
@@ -192,12 +217,17 @@ void BiosTeletype(uint8_t ch) {
   VgaState& v = Vga();
   const TextGeometry g = GeometryOf(v.bios_mode);
   switch (ch) {
-    case 0x07: break;  // bell: no sound here
+    case 0x07:
+      break;  // bell: no sound here
     case 0x08:
       if (v.cursor_col > 0) --v.cursor_col;
       break;
-    case 0x0A: LineFeed(v); break;
-    case 0x0D: v.cursor_col = 0; break;
+    case 0x0A:
+      LineFeed(v);
+      break;
+    case 0x0D:
+      v.cursor_col = 0;
+      break;
     default:
       PutGlyph(v, ch);
       if (++v.cursor_col >= g.columns) {

@@ -26,6 +26,10 @@ void BiosTeletype(uint8_t ch);
 // BiosFontPointer points. Set-mode calls it too, so it is there before any
 // mode is set.
 void BiosInstallRom();
+// Power-on of the video: the ROM font and text mode 03h, as BiosSetMode(03h)
+// but without charging the mode set's time (the BIOS start-up runs before
+// virtual time 0 means anything).
+void BiosPowerOnVideo();
 constexpr FarPtr kFontLowPtr{0xF000, 0xFA6E};
 constexpr FarPtr kFontHighPtr{0xC000, 0x0400};
 

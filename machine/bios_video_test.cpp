@@ -1,10 +1,11 @@
 // The video BIOS: mode sets with their register sets, memory, colours and
 // data area; the DAC block service; the font pointers; teletype output.
+#include "machine/bios_video.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "machine/bios_video.h"
 #include "machine/clock.h"
 #include "machine/state.h"
 #include "machine/vga_internal.h"
@@ -51,12 +52,18 @@ TEST_F(BiosVideo, Mode13DefaultColoursFollowTheStandardRule) {
     int i, r, g, b;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},          {1, 0, 0, 0x2A},       {6, 0x2A, 0x15, 0},   {7, 0x2A, 0x2A, 0x2A},
-      {8, 0x15, 0x15, 0x15}, {15, 0x3F, 0x3F, 0x3F}, {16, 0, 0, 0},       {23, 0x18, 0x18, 0x18},
-      {31, 0x3F, 0x3F, 0x3F}, {32, 0, 0, 0x3F},     {34, 0x1F, 0, 0x3F},  {36, 0x3F, 0, 0x3F},
-      {40, 0x3F, 0, 0},      {44, 0x3F, 0x3F, 0},   {48, 0, 0x3F, 0},     {52, 0, 0x3F, 0x3F},
-      {55, 0, 0x10, 0x3F},   {56, 0x1F, 0x1F, 0x3F}, {80, 0x2D, 0x2D, 0x3F}, {104, 0, 0, 0x1C},
-      {176, 0, 0, 0x10},     {247, 0x0B, 0x0C, 0x10}, {248, 0, 0, 0},     {255, 0, 0, 0},
+      {0, 0, 0, 0},           {1, 0, 0, 0x2A},
+      {6, 0x2A, 0x15, 0},     {7, 0x2A, 0x2A, 0x2A},
+      {8, 0x15, 0x15, 0x15},  {15, 0x3F, 0x3F, 0x3F},
+      {16, 0, 0, 0},          {23, 0x18, 0x18, 0x18},
+      {31, 0x3F, 0x3F, 0x3F}, {32, 0, 0, 0x3F},
+      {34, 0x1F, 0, 0x3F},    {36, 0x3F, 0, 0x3F},
+      {40, 0x3F, 0, 0},       {44, 0x3F, 0x3F, 0},
+      {48, 0, 0x3F, 0},       {52, 0, 0x3F, 0x3F},
+      {55, 0, 0x10, 0x3F},    {56, 0x1F, 0x1F, 0x3F},
+      {80, 0x2D, 0x2D, 0x3F}, {104, 0, 0, 0x1C},
+      {176, 0, 0, 0x10},      {247, 0x0B, 0x0C, 0x10},
+      {248, 0, 0, 0},         {255, 0, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(v.dac[c.i][0], c.r) << c.i;
@@ -85,6 +92,15 @@ TEST_F(BiosVideo, Mode03IsBlankTextWithTheCursorHome) {
   EXPECT_EQ(v.dac[0x14][0], 0x2A);
   EXPECT_EQ(v.dac[0x14][1], 0x15);
   EXPECT_EQ(v.dac[0x38][2], 0x15);
+}
+
+TEST_F(BiosVideo, PowerOnSetsTextModeWithoutTakingTime) {
+  BiosSetMode(0x13);
+  const int64_t before = NowNs();
+  BiosPowerOnVideo();
+  EXPECT_EQ(NowNs(), before);
+  EXPECT_EQ(v.bios_mode, 0x03);
+  EXPECT_EQ(VideoRead8(0xB800, 1), 0x07);
 }
 
 TEST_F(BiosVideo, Mode12IsPlanar640x480) {

@@ -1,6 +1,8 @@
 // Scanout fixtures: the picture made from the register state alone in the
 // standard and the unchained modes, with start address, panning, line
 // compare, text cells and the colour path.
+#include "machine/scanout.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +11,6 @@
 
 #include "machine/png.h"
 #include "machine/ports.h"
-#include "machine/scanout.h"
 #include "machine/state.h"
 #include "machine/vga_internal.h"
 #include "machine/vga_testing.h"
@@ -26,7 +27,9 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-int To8(int v6) { return (v6 * 255 + 31) / 63; }
+int To8(int v6) {
+  return (v6 * 255 + 31) / 63;
+}
 
 Rgb DacRgb(int index) {
   const uint8_t* e = State().vga.dac[index];
@@ -48,7 +51,9 @@ void LoadDistinctDac() {
   }
 }
 
-uint8_t Pattern(int x, int y) { return uint8_t(x * 7 + y * 13 + (x >> 3)); }
+uint8_t Pattern(int x, int y) {
+  return uint8_t(x * 7 + y * 13 + (x >> 3));
+}
 
 class Scanout13 : public ::testing::Test {
  protected:
@@ -95,12 +100,12 @@ TEST_F(Scanout13, PelMaskLimitsTheIndex) {
 }
 
 TEST_F(Scanout13, LineCompareRestartsTheAddressCounter) {
-  Crtc(0x11, 0x0E);        // unprotect 07h
-  Crtc(0x07, 0x0F);        // line compare bit 8 := 0
-  Crtc(0x09, 0x01);        // line compare bit 9 := 0, two lines a row
-  Crtc(0x18, 99);          // split after line 99
+  Crtc(0x11, 0x0E);  // unprotect 07h
+  Crtc(0x07, 0x0F);  // line compare bit 8 := 0
+  Crtc(0x09, 0x01);  // line compare bit 9 := 0, two lines a row
+  Crtc(0x18, 99);    // split after line 99
   Crtc(0x0C, 0x00);
-  Crtc(0x0D, 0x50);        // start address 80: the upper part starts at row 1
+  Crtc(0x0D, 0x50);  // start address 80: the upper part starts at row 1
   Scanout(*pic);
   EXPECT_EQ(At(*pic, 0, 0), DacRgb(Pattern(0, 1)));
   EXPECT_EQ(At(*pic, 7, 99), DacRgb(Pattern(7, 50)));
@@ -189,8 +194,7 @@ TEST(ScanoutUnchained, StartAddress481WithPanning2ShowsTheWindowAt5And3) {
   ASSERT_EQ(pic->width, 320);
   for (int line : {0, 1, 2, 399})
     for (int x : {0, 1, 2, 3, 4, 319})
-      ASSERT_EQ(At(*pic, x, line), DacRgb(PlanarAt(5 + x, 3 + line / 2, 160)))
-          << x << "," << line;
+      ASSERT_EQ(At(*pic, x, line), DacRgb(PlanarAt(5 + x, 3 + line / 2, 160))) << x << "," << line;
 }
 
 TEST(ScanoutText, Mode03ShowsCellsInTheMachineFont) {
@@ -255,8 +259,9 @@ void DrawTestPattern13() {
       if (x % 40 == 0 || y % 50 == 0) c = 15;
       VideoWrite8(0xA000, uint16_t(y * 320 + x), c);
     }
-  for (char ch : std::string("\r\n\n\n\n\n\n\n\n\n\n  The quick brown fox 0123456789\r\n"
-                             "  JUMPS OVER THE LAZY DOG! ?#&@\r\n  \xC9\xCD\xCB\xBB \xB0\xB1\xB2\xDB"))
+  for (char ch :
+       std::string("\r\n\n\n\n\n\n\n\n\n\n  The quick brown fox 0123456789\r\n"
+                   "  JUMPS OVER THE LAZY DOG! ?#&@\r\n  \xC9\xCD\xCB\xBB \xB0\xB1\xB2\xDB"))
     BiosTeletype(uint8_t(ch));
 }
 
@@ -287,8 +292,9 @@ TEST(ScanoutSnapshots, WritesThePatternInThreeModes) {
   EXPECT_EQ(pic->height, 400);
   EXPECT_TRUE(WritePng(SnapDir() + "/vga_unchained_320x400.png", *pic));
   BiosSetMode(0x03);
-  for (char ch : std::string("Text mode 03h: The quick brown fox jumps over the lazy dog.\r\n"
-                             "\xC9\xCD\xCD\xBB \xB0\xB1\xB2\xDB 0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"))
+  for (char ch : std::string(
+           "Text mode 03h: The quick brown fox jumps over the lazy dog.\r\n"
+           "\xC9\xCD\xCD\xBB \xB0\xB1\xB2\xDB 0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"))
     BiosTeletype(uint8_t(ch));
   Scanout(*pic);
   EXPECT_TRUE(WritePng(SnapDir() + "/vga_text03.png", *pic));

@@ -10,12 +10,12 @@ uint8_t VgaPortRead(uint16_t port);
 // CRT timing that follows from the registers (dot clock from Miscellaneous
 // Output, totals and display ends from the CRT controller).
 struct CrtTiming {
-  int64_t line_ns;        // one scan line
-  int32_t lines_total;    // lines per frame
-  int32_t display_lines;  // lines with picture
-  int32_t vretrace_start; // first line of the vertical retrace
-  int32_t vretrace_end;   // first line after it
-  int64_t hdisplay_ns;    // picture part of a line
+  int64_t line_ns;         // one scan line
+  int32_t lines_total;     // lines per frame
+  int32_t display_lines;   // lines with picture
+  int32_t vretrace_start;  // first line of the vertical retrace
+  int32_t vretrace_end;    // first line after it
+  int64_t hdisplay_ns;     // picture part of a line
   int64_t frame_ns() const { return line_ns * lines_total; }
 };
 CrtTiming VgaTiming();

@@ -32,7 +32,9 @@ uint8_t DataRead(VgaState& v) {
 void DacWrite(uint16_t port, uint8_t value) {
   VgaState& v = Vga();
   switch (port) {
-    case 0x3C6: v.dac_mask = value; break;
+    case 0x3C6:
+      v.dac_mask = value;
+      break;
     case 0x3C7:
       v.dac_read_index = value;
       v.dac_read_component = 0;
@@ -43,17 +45,23 @@ void DacWrite(uint16_t port, uint8_t value) {
       v.dac_component = 0;
       v.dac_state = kStateWrite;
       break;
-    default: DataWrite(v, value); break;
+    default:
+      DataWrite(v, value);
+      break;
   }
 }
 
 uint8_t DacRead(uint16_t port) {
   VgaState& v = Vga();
   switch (port) {
-    case 0x3C6: return v.dac_mask;
-    case 0x3C7: return v.dac_state;
-    case 0x3C8: return v.dac_write_index;
-    default: return DataRead(v);
+    case 0x3C6:
+      return v.dac_mask;
+    case 0x3C7:
+      return v.dac_state;
+    case 0x3C8:
+      return v.dac_write_index;
+    default:
+      return DataRead(v);
   }
 }
 

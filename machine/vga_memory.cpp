@@ -8,8 +8,8 @@
 
 #include "machine/clock.h"
 #include "machine/state.h"
-#include "machine/video_memory.h"
 #include "machine/vga_internal.h"
+#include "machine/video_memory.h"
 
 namespace machine {
 namespace {
@@ -26,10 +26,14 @@ struct Window {
 
 Window HostWindow(const VgaState& v) {
   switch ((v.gc[0x06] >> 2) & 3) {
-    case 0: return {0xA0000, 0x20000};
-    case 1: return {0xA0000, 0x10000};
-    case 2: return {0xB0000, 0x8000};
-    default: return {0xB8000, 0x8000};
+    case 0:
+      return {0xA0000, 0x20000};
+    case 1:
+      return {0xA0000, 0x10000};
+    case 2:
+      return {0xB0000, 0x8000};
+    default:
+      return {0xB8000, 0x8000};
   }
 }
 
@@ -39,10 +43,14 @@ uint8_t Rotate(uint8_t value, int count) {
 
 uint8_t Alu(uint8_t data, uint8_t latch, int function) {
   switch (function) {
-    case 1: return data & latch;
-    case 2: return data | latch;
-    case 3: return data ^ latch;
-    default: return data;
+    case 1:
+      return data & latch;
+    case 2:
+      return data | latch;
+    case 3:
+      return data ^ latch;
+    default:
+      return data;
   }
 }
 
@@ -59,8 +67,11 @@ uint8_t PlaneData(const VgaState& v, int p, uint8_t value) {
     case 0:
       data = ((g[0x01] >> p) & 1) ? set_reset : Rotate(value, rotate);
       break;
-    case 1: return latch;
-    case 2: data = ((value >> p) & 1) ? 0xFF : 0x00; break;
+    case 1:
+      return latch;
+    case 2:
+      data = ((value >> p) & 1) ? 0xFF : 0x00;
+      break;
     default:
       mask = uint8_t(mask & Rotate(value, rotate));
       data = set_reset;
@@ -124,7 +135,9 @@ uint8_t ReadVga(VgaState& v, uint16_t o) {
   return v.latch[plane];
 }
 
-uint32_t LinearOf(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 4) + off; }
+uint32_t LinearOf(uint16_t seg, uint16_t off) {
+  return (uint32_t(seg) << 4) + off;
+}
 
 // Chain-4 with plain writes and the whole range inside the window: the
 // planes are written directly (the common mode 13h copy).
@@ -187,7 +200,8 @@ uint8_t VgaCpuRead(uint32_t linear) {
   VgaState& v = Vga();
   const Window w = HostWindow(v);
   if (linear >= w.base && linear < w.base + w.size) return ReadVga(v, uint16_t(linear - w.base));
-  if (linear < kVgaFirst || linear >= kVgaEnd) return linear < kMemorySize ? Memory()[linear] : 0xFF;
+  if (linear < kVgaFirst || linear >= kVgaEnd)
+    return linear < kMemorySize ? Memory()[linear] : 0xFF;
   return 0xFF;  // VGA address space outside the mapped window
 }
 

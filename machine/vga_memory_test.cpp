@@ -29,8 +29,8 @@ TEST_F(VgaMemory, Chain4PutsEachByteInPlaneOffsetMod4) {
     int plane;
     uint16_t addr;
   };
-  for (Case c : {Case{0, 0, 0}, Case{1, 1, 0}, Case{7, 3, 4}, Case{321, 1, 320},
-                 Case{63999, 3, 63996}}) {
+  for (Case c :
+       {Case{0, 0, 0}, Case{1, 1, 0}, Case{7, 3, 4}, Case{321, 1, 320}, Case{63999, 3, 63996}}) {
     VideoWrite8(0xA000, c.off, uint8_t(c.off * 3 + 1));
     EXPECT_EQ(v.planes[c.plane][c.addr], uint8_t(c.off * 3 + 1)) << c.off;
     EXPECT_EQ(VideoRead8(0xA000, c.off), uint8_t(c.off * 3 + 1)) << c.off;

@@ -15,16 +15,16 @@ enum class Kind { k256, k16, kText };
 struct Layout {
   Kind kind;
   int width, lines, chars;
-  int dots;            // pixels per character clock
-  int scans_per_row;   // maximum scan line + 1
-  int double_scan;     // 1 when CRTC 09h bit 7 shows every line twice
-  uint32_t start;      // start address (counter units)
-  uint32_t row_step;   // counter units per row
+  int dots;           // pixels per character clock
+  int scans_per_row;  // maximum scan line + 1
+  int double_scan;    // 1 when CRTC 09h bit 7 shows every line twice
+  uint32_t start;     // start address (counter units)
+  uint32_t row_step;  // counter units per row
   int line_compare;
-  int pan;             // pixels of horizontal panning
-  bool pan_split;      // the split screen is not panned
-  int addr_mode;       // 0 byte, 1 word, 2 doubleword
-  int word_bit;        // bit of the counter that word mode puts into bit 0
+  int pan;         // pixels of horizontal panning
+  bool pan_split;  // the split screen is not panned
+  int addr_mode;   // 0 byte, 1 word, 2 doubleword
+  int word_bit;    // bit of the counter that word mode puts into bit 0
 };
 
 int PanPixels(const VgaState& v, Kind kind, int dots) {
@@ -60,9 +60,12 @@ Layout ReadLayout(const VgaState& v) {
 
 uint16_t Address(const Layout& l, uint32_t counter) {
   switch (l.addr_mode) {
-    case 2: return uint16_t((counter << 2) | ((counter >> 14) & 3));
-    case 1: return uint16_t((counter << 1) | ((counter >> l.word_bit) & 1));
-    default: return uint16_t(counter);
+    case 2:
+      return uint16_t((counter << 2) | ((counter >> 14) & 3));
+    case 1:
+      return uint16_t((counter << 1) | ((counter >> l.word_bit) & 1));
+    default:
+      return uint16_t(counter);
   }
 }
 
@@ -94,8 +97,8 @@ void Fetch16(const VgaState& v, const Layout& l, uint32_t counter, uint8_t* idx,
                   b3 = v.planes[3][a];
     for (int k = 0; k < 8 && x + k < n; ++k) {
       const int s = 7 - k;
-      const int i = ((b0 >> s) & 1) | ((b1 >> s) & 1) << 1 | ((b2 >> s) & 1) << 2 |
-                    ((b3 >> s) & 1) << 3;
+      const int i =
+          ((b0 >> s) & 1) | ((b1 >> s) & 1) << 1 | ((b2 >> s) & 1) << 2 | ((b3 >> s) & 1) << 3;
       idx[x + k] = colour[i];
     }
   }
@@ -112,7 +115,8 @@ void FetchText(const VgaState& v, const Layout& l, uint32_t counter, int scan, u
     const uint8_t fg = AttributeColour(v, at & 0x0F), bg = AttributeColour(v, at >> 4);
     const uint8_t bits = font[8 * ch + glyph_row];
     for (int k = 0; k < l.dots && x + k < n; ++k) {
-      bool on = k < 8 ? ((bits >> (7 - k)) & 1) : (line_chars && ch >= 0xC0 && ch <= 0xDF && (bits & 1));
+      bool on =
+          k < 8 ? ((bits >> (7 - k)) & 1) : (line_chars && ch >= 0xC0 && ch <= 0xDF && (bits & 1));
       idx[x + k] = on ? fg : bg;
     }
   }
@@ -145,9 +149,15 @@ void ScanLine(const VgaState& v, const Layout& l, int line, uint8_t* idx) {
   const int n = l.width + pan;
   uint8_t raw[kMaxPictureWidth + 16];
   switch (l.kind) {
-    case Kind::k256: Fetch256(v, l, counter, raw, n); break;
-    case Kind::k16: Fetch16(v, l, counter, raw, n); break;
-    case Kind::kText: FetchText(v, l, counter, scan, raw, n); break;
+    case Kind::k256:
+      Fetch256(v, l, counter, raw, n);
+      break;
+    case Kind::k16:
+      Fetch16(v, l, counter, raw, n);
+      break;
+    case Kind::kText:
+      FetchText(v, l, counter, scan, raw, n);
+      break;
   }
   std::memcpy(idx, raw + pan, size_t(l.width));
 }

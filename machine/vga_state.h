@@ -14,13 +14,13 @@ struct VgaState {
   uint8_t crtc_index, crtc[32];
   uint8_t gc_index, gc[16];
   uint8_t attr_index, attr[32];  // attr_index keeps bit 5 (palette address source)
-  uint8_t attr_flipflop;  // 0: next write to 3C0h is an index
+  uint8_t attr_flipflop;         // 0: next write to 3C0h is an index
   uint8_t dac_write_index, dac_read_index, dac_component, dac_state;
   uint8_t dac_mask;
   uint8_t dac[256][3];
-  int64_t frame_start_ns;  // virtual time at which the current frame began
-  uint64_t frame_count;    // vertical retraces since the machine started
-  uint8_t bios_mode;       // last BIOS mode set
+  int64_t frame_start_ns;          // virtual time at which the current frame began
+  uint64_t frame_count;            // vertical retraces since the machine started
+  uint8_t bios_mode;               // last BIOS mode set
   uint8_t cursor_row, cursor_col;  // BIOS teletype cursor
 
   // The DAC takes a colour when its third component arrives; reads have a

@@ -17,7 +17,9 @@ inline void BootVgaTest() {
   BootForTest(cfg);
 }
 
-inline void Crtc(uint8_t index, uint8_t value) { Out16(0x3D4, uint16_t(index | value << 8)); }
+inline void Crtc(uint8_t index, uint8_t value) {
+  Out16(0x3D4, uint16_t(index | value << 8));
+}
 
 // Mode 13h, then unchained 320 wide x 400 lines, single scan, 80 bytes a row.
 inline void SetUnchained320x400() {

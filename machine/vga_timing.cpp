@@ -29,7 +29,9 @@ int64_t FloorMod(int64_t a, int64_t m) {
   return r < 0 ? r + m : r;
 }
 
-bool Usable(const CrtTiming& t) { return t.frame_ns() >= kMinFrameNs; }
+bool Usable(const CrtTiming& t) {
+  return t.frame_ns() >= kMinFrameNs;
+}
 
 bool SameTiming(const CrtTiming& a, const CrtTiming& b) {
   return a.line_ns == b.line_ns && a.lines_total == b.lines_total &&
@@ -131,7 +133,9 @@ CrtTiming ComputeCrtTiming(const VgaState& v) {
   return t;
 }
 
-CrtTiming VgaTiming() { return Vga().timing; }
+CrtTiming VgaTiming() {
+  return Vga().timing;
+}
 
 void VgaRetime() {
   VgaState& v = Vga();

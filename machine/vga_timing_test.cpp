@@ -13,7 +13,9 @@ namespace {
 
 using vgatest::BootVgaTest;
 
-double RefreshHz(const CrtTiming& t) { return 1e9 / double(t.frame_ns()); }
+double RefreshHz(const CrtTiming& t) {
+  return 1e9 / double(t.frame_ns());
+}
 
 TEST(VgaTiming, StandardModesFollowFromTheirRegisters) {
   BootVgaTest();

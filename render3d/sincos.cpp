@@ -14,7 +14,9 @@ namespace {
 
 // 256 times the value, rounded to the nearest integer with halves away from
 // zero (std::round's rule).
-int16_t Fixed88(double value) { return int16_t(std::round(value * 256.0)); }
+int16_t Fixed88(double value) {
+  return int16_t(std::round(value * 256.0));
+}
 
 }  // namespace
 

@@ -17,7 +17,9 @@ class SinCosTest : public ::testing::Test {
   }
 };
 
-uint32_t LinearOf(const void* p) { return uint32_t(static_cast<const uint8_t*>(p) - machine::Memory()); }
+uint32_t LinearOf(const void* p) {
+  return uint32_t(static_cast<const uint8_t*>(p) - machine::Memory());
+}
 
 TEST_F(SinCosTest, TenBitTablesHoldTheRoundedValues) {
   InitSinCos(10);
@@ -25,8 +27,8 @@ TEST_F(SinCosTest, TenBitTablesHoldTheRoundedValues) {
   struct Case {
     int i, value;
   };
-  for (Case c : {Case{0, 0}, Case{1, 2}, Case{2, 3}, Case{128, 181}, Case{256, 256},
-                 Case{512, 0}, Case{768, -256}, Case{1023, -2}})
+  for (Case c : {Case{0, 0}, Case{1, 2}, Case{2, 3}, Case{128, 181}, Case{256, 256}, Case{512, 0},
+                 Case{768, -256}, Case{1023, -2}})
     EXPECT_EQ(SinTab[c.i], c.value) << c.i;
   for (Case c : {Case{0, 256}, Case{128, 181}, Case{256, 0}, Case{512, -256}})
     EXPECT_EQ(CosTab[c.i], c.value) << c.i;
