@@ -119,3 +119,23 @@ TEST_F(ClockTest, ModeComesFromTheConfiguration) { EXPECT_EQ(Mode(), ClockMode::
 
 }  // namespace
 }  // namespace machine
+
+namespace machine {
+namespace {
+
+TEST(RealTimeClock, BehindTheWallJumpsForwardAndDeliversTheEventsOnTheWay) {
+  Config cfg = testing::DeterministicConfig();
+  cfg.clock = ClockMode::kRealTime;
+  BootForTest(cfg);
+  g_times.clear();
+  SetIntVec(0x1C, RegisterHandler(RecordTime));
+  State().clock.wall_epoch_ns -= 5'000'000'000;  // as if the host stalled for 5 s
+  Charge(Cost::kModeSet, 2);  // the wall is looked at once a virtual millisecond
+  EXPECT_GE(NowNs(), 5'000'000'000);
+  ASSERT_GE(g_times.size(), 91u);  // 5 s of 18.2 Hz, in order
+  for (size_t k = 1; k < g_times.size(); ++k) EXPECT_GE(g_times[k], g_times[k - 1]);
+  EXPECT_GE(SongPosition().row, 41);
+}
+
+}  // namespace
+}  // namespace machine
