@@ -201,7 +201,7 @@ TEST(SetLightMapPaletteTest, ColoursOfTheSkull) {
     int i, r, g, b;
   };
   const Case cases[] = {{1, 0, 0, 12},    {49, 0, 0, 32},   {50, 0, 0, 32},   {63, 30, 30, 47},
-                        {64, 15, 4, 32},  {128, 31, 16, 45}, {255, 62, 63, 63}, {27, 0, 0, 20}};
+                        {64, 15, 4, 32},  {128, 31, 16, 45}, {255, 62, 63, 63}, {25, 0, 0, 22}};
   for (const Case& c : cases) {
     const uint8_t* d = machine::State().vga.dac[c.i];
     EXPECT_EQ((std::vector<int>{d[0], d[1], d[2]}), (std::vector<int>{c.r, c.g, c.b})) << c.i;
