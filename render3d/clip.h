@@ -32,7 +32,8 @@ inline int16_t CutAttribute(int16_t pw, int16_t cw, int16_t pc, int16_t cc, int1
   return Add16(pw, Div16(Mul16(Sub16(cw, pw), Sub16(b, pc)), Sub16(cc, pc)));
 }
 
-// A carried screen coordinate at the cut point. Computed wide, which gives
+// A carried screen coordinate at the cut point. Departure (beyond the range
+// the parts stay in): computed wide, which gives
 // the 16-bit result exactly while that product fits in 16 bits; beyond that
 // the 16-bit product would wrap and put the cut point off the edge, maybe off
 // the screen, whereas the wide quotient always lies between pw and cw, so
@@ -57,8 +58,8 @@ inline textured::ClipVertex Cut(const textured::ClipVertex& p, const textured::C
   return r;
 }
 
-inline gouraud::ClipVertex Cut(const gouraud::ClipVertex& p, const gouraud::ClipVertex& c,
-                               bool onY, int16_t b) {
+inline gouraud::ClipVertex Cut(const gouraud::ClipVertex& p, const gouraud::ClipVertex& c, bool onY,
+                               int16_t b) {
   gouraud::ClipVertex r;
   r.C = CutAttribute(p.C, c.C, onY ? p.Y : p.X, onY ? c.Y : c.X, b);
   if (onY) {

@@ -36,13 +36,16 @@ void Partition(int32_t L, int32_t R, int32_t& i, int32_t& j) {
 // by a nested call and the larger by going round again, so nesting stays
 // within about log2(count) + 1 levels even on sorted input; the ranges are
 // independent, so the result is that of sorting both by nested calls.
+// Indices are held in 32 bits, which is the same as 16 up to 32767 entries
+// (Departure: beyond that, where 16-bit indices would wrap, it still sorts;
+// no caller sorts more than 1243).
 void QuickSortDepth(int32_t L, int32_t R) {
   ++Nesting;
   if (Nesting > MaxNesting) MaxNesting = Nesting;
   while (L != R) {
     int32_t i, j;
     Partition(L, R, i, j);
-    const bool right = i < R, left = j > L;
+    const bool right = i<R, left = j> L;
     if (right && left) {
       if (R - i < j - L) {
         QuickSortDepth(i, R);
@@ -72,5 +75,7 @@ void SortByDepth(DepthEntry* a, uint16_t count) {
 }
 
 namespace render3d::detail {
-uint16_t LastSortNesting() { return MaxNesting; }
+uint16_t LastSortNesting() {
+  return MaxNesting;
+}
 }  // namespace render3d::detail

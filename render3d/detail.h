@@ -22,8 +22,7 @@ namespace render3d::detail {
 
 // The polygon the four clip stages leave of a triangle (in out[0..n-1]);
 // returns n (at most 8).
-uint16_t ClipTexturedPolygon(const textured::ClipVertex (&tri)[3],
-                             textured::ClipVertex (&out)[8]);
+uint16_t ClipTexturedPolygon(const textured::ClipVertex (&tri)[3], textured::ClipVertex (&out)[8]);
 uint16_t ClipGouraudPolygon(const gouraud::ClipVertex (&tri)[3], gouraud::ClipVertex (&out)[8]);
 
 // The deepest nesting of QuickSortDepth in the last SortByDepth (1 for a

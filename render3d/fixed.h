@@ -9,33 +9,60 @@
 namespace fixed {
 
 // x modulo 65536, read as -32768..32767.
-constexpr int16_t Wrap16(int32_t x) { return int16_t(uint16_t(uint32_t(x))); }
-constexpr int16_t Add16(int16_t a, int16_t b) { return Wrap16(int32_t(a) + b); }
-constexpr int16_t Sub16(int16_t a, int16_t b) { return Wrap16(int32_t(a) - b); }
+constexpr int16_t Wrap16(int32_t x) {
+  return int16_t(uint16_t(uint32_t(x)));
+}
+constexpr int16_t Add16(int16_t a, int16_t b) {
+  return Wrap16(int32_t(a) + b);
+}
+constexpr int16_t Sub16(int16_t a, int16_t b) {
+  return Wrap16(int32_t(a) - b);
+}
 // The low 16 bits of the product, as a signed value (IMUL keeping AX).
-constexpr int16_t Mul16(int16_t a, int16_t b) { return Wrap16(int32_t(a) * b); }
+constexpr int16_t Mul16(int16_t a, int16_t b) {
+  return Wrap16(int32_t(a) * b);
+}
 // a shl n in a 16-bit register: the bits shifted out are lost.
 constexpr int16_t Shl16(int16_t a, unsigned n) {
   return int16_t(uint16_t(uint32_t(uint16_t(a)) << (n & 15)));
 }
-// Division truncating toward zero; the one quotient that does not fit
-// (-32768 div -1) wraps to -32768. The divisor must not be 0.
-constexpr int16_t Div16(int16_t a, int16_t b) { return Wrap16(int32_t(a) / b); }
+// Division truncating toward zero. Departure: the one quotient that does not
+// fit (-32768 div -1), a divide fault on the processor, wraps to -32768. The
+// divisor must not be 0.
+constexpr int16_t Div16(int16_t a, int16_t b) {
+  return Wrap16(int32_t(a) / b);
+}
 
-constexpr int32_t Wrap32(int64_t x) { return int32_t(uint32_t(uint64_t(x))); }
-constexpr int32_t Add32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-constexpr int32_t Neg32(int32_t a) { return int32_t(0u - uint32_t(a)); }
+constexpr int32_t Wrap32(int64_t x) {
+  return int32_t(uint32_t(uint64_t(x)));
+}
+constexpr int32_t Add32(int32_t a, int32_t b) {
+  return int32_t(uint32_t(a) + uint32_t(b));
+}
+constexpr int32_t Neg32(int32_t a) {
+  return int32_t(0u - uint32_t(a));
+}
 // The low 32 bits of the product.
-constexpr int32_t Mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
+constexpr int32_t Mul32(int32_t a, int32_t b) {
+  return int32_t(uint32_t(a) * uint32_t(b));
+}
 // a shl n in a 32-bit register, n taken modulo 32.
-constexpr int32_t Shl32(int32_t a, unsigned n) { return int32_t(uint32_t(a) << (n & 31)); }
-// Division truncating toward zero; -2^31 div -1 wraps to -2^31. The divisor
-// must not be 0.
-constexpr int32_t Div32(int32_t a, int32_t b) { return b == -1 ? Neg32(a) : a / b; }
+constexpr int32_t Shl32(int32_t a, unsigned n) {
+  return int32_t(uint32_t(a) << (n & 31));
+}
+// Division truncating toward zero. Departure: -2^31 div -1, a divide fault on
+// the processor, wraps to -2^31. The divisor must not be 0.
+constexpr int32_t Div32(int32_t a, int32_t b) {
+  return b == -1 ? Neg32(a) : a / b;
+}
 
 // Arithmetic shifts right: division by 2^n rounded toward minus infinity
 // (C++20 defines >> on negative values this way).
-constexpr int32_t Sar32(int32_t a, unsigned n) { return a >> n; }
-constexpr int16_t Sar16(int16_t a, unsigned n) { return int16_t(a >> n); }
+constexpr int32_t Sar32(int32_t a, unsigned n) {
+  return a >> n;
+}
+constexpr int16_t Sar16(int16_t a, unsigned n) {
+  return int16_t(a >> n);
+}
 
 }  // namespace fixed

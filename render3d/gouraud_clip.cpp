@@ -8,7 +8,9 @@ using render3d::gouraud::ClipVertex;
 
 namespace {
 
-inline bool OnScreen(int16_t x, int16_t y) { return x >= 0 && x <= 319 && y >= 0 && y <= 199; }
+inline bool OnScreen(int16_t x, int16_t y) {
+  return x >= 0 && x <= 319 && y >= 0 && y <= 199;
+}
 
 void ClipTriangle(render3d::clip::List<ClipVertex>& list, const ClipVertex (&tri)[3]) {
   list.v[0] = tri[0];

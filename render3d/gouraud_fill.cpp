@@ -113,8 +113,8 @@ inline int16_t Along(int16_t dy, int16_t d, int16_t h) {
 void FillGouraudTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                          int16_t c1, int16_t c2, int16_t c3, uint16_t seg) {
   const GVertex vx[3] = {{x1, y1, c1}, {x2, y2, c2}, {x3, y3, c3}};
-  // Called only with on-screen vertices; anything else would break the
-  // guarantee that every pixel lies inside the frame, so it draws nothing.
+  // Called only with on-screen vertices. Departure: a call with a vertex off
+  // screen, which could write outside the frame, draws nothing.
   for (const GVertex& p : vx) {
     if (p.X < 0 || p.X > 319 || p.Y < 0 || p.Y > 199) return;
   }

@@ -93,8 +93,8 @@ Mesh Lumpy() {
   std::mt19937 rng(3);
   auto add = [&](double th, double ph) {
     const double r = 430 + double(rng() % 40) - 20;
-    m.vertices.push_back({int32_t(r * std::sin(th) * std::cos(ph)),
-                          int32_t(r * std::cos(th)), int32_t(r * std::sin(th) * std::sin(ph))});
+    m.vertices.push_back({int32_t(r * std::sin(th) * std::cos(ph)), int32_t(r * std::cos(th)),
+                          int32_t(r * std::sin(th) * std::sin(ph))});
     m.u.push_back(uint8_t(rng()));
     m.v.push_back(uint8_t(rng()));
   };
@@ -112,7 +112,8 @@ Mesh Lumpy() {
       m.faces.push_back({at(r, s + 1), at(r + 1, s + 1), at(r + 1, s)});
     }
   }
-  for (int s = 0; s < kSegments; ++s) m.faces.push_back({at(kRings - 1, s), at(kRings - 1, s + 1), bottom});
+  for (int s = 0; s < kSegments; ++s)
+    m.faces.push_back({at(kRings - 1, s), at(kRings - 1, s + 1), bottom});
   m.faces.resize(1243);
   return m;
 }
@@ -163,8 +164,7 @@ void BM_SkullSizedFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
     a = uint16_t(a + 7);
   }
-  state.counters["faces_drawn"] =
-      benchmark::Counter(double(drawn) / double(state.iterations()));
+  state.counters["faces_drawn"] = benchmark::Counter(double(drawn) / double(state.iterations()));
 }
 BENCHMARK(BM_SkullSizedFrame)->Arg(0)->Arg(1)->ArgNames({"cull"});
 

@@ -119,8 +119,8 @@ TEST_F(RasterProperty, GouraudTrianglesStayInTheirClippedBox) {
     // Two backgrounds, so that a colour equal to one of them still shows.
     for (const uint8_t bg : {uint8_t(0), uint8_t(0xFF)}) {
       Fill(bg);
-      DrawGouraudTriangle(t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2], t.a[0], t.a[1],
-                          t.a[2], kSeg);
+      DrawGouraudTriangle(t.x[0], t.y[0], t.x[1], t.y[1], t.x[2], t.y[2], t.a[0], t.a[1], t.a[2],
+                          kSeg);
       written += Check(t, bg, "gouraud");
     }
     drawn += written > 0;

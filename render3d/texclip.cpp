@@ -7,7 +7,9 @@ using render3d::textured::ClipVertex;
 
 namespace {
 
-inline bool OnScreen(int16_t x, int16_t y) { return x >= 0 && x <= 319 && y >= 0 && y <= 199; }
+inline bool OnScreen(int16_t x, int16_t y) {
+  return x >= 0 && x <= 319 && y >= 0 && y <= 199;
+}
 
 void ClipTriangle(render3d::clip::List<ClipVertex>& list, const ClipVertex (&tri)[3]) {
   list.v[0] = tri[0];
@@ -37,8 +39,7 @@ void DrawTexturedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_
 }
 
 namespace render3d::detail {
-uint16_t ClipTexturedPolygon(const textured::ClipVertex (&tri)[3],
-                             textured::ClipVertex (&out)[8]) {
+uint16_t ClipTexturedPolygon(const textured::ClipVertex (&tri)[3], textured::ClipVertex (&out)[8]) {
   clip::List<ClipVertex> p;
   ClipTriangle(p, tri);
   for (uint16_t k = 0; k < p.n; ++k) out[k] = p.v[k];

@@ -39,8 +39,8 @@ class TexClip : public rastertest::Raster {
     ActiveTexture = tex.data();
     for (size_t b = 2; b < p.v.size(); ++b) {
       const ClipVertex &p0 = p.v[0], &pa = p.v[b - 1], &pb = p.v[b];
-      FillTexturedTriangle(p0.X, p0.Y, pa.X, pa.Y, pb.X, pb.Y, p0.V, p0.U, pa.V, pa.U, pb.V,
-                           pb.U, rastertest::kSeg);
+      FillTexturedTriangle(p0.X, p0.Y, pa.X, pa.Y, pb.X, pb.Y, p0.V, p0.U, pa.V, pa.U, pb.V, pb.U,
+                           rastertest::kSeg);
     }
     std::vector<uint8_t> f = Snapshot();
     Clear();

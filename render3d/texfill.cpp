@@ -31,7 +31,9 @@ uint8_t* Frame = nullptr;
 int16_t SpanDU = 0, SpanDV = 0;
 
 // r(d*256): a texture-coordinate difference as 8.8, reduced to 16 bits.
-inline int16_t Frac88(int16_t d) { return Shl16(d, 8); }
+inline int16_t Frac88(int16_t d) {
+  return Shl16(d, 8);
+}
 
 // The edge from p down to q, its steps taken over its row count plus one.
 Edge EdgeFrom(const TexVertex& p, const TexVertex& q) {
@@ -114,8 +116,8 @@ void FillTexturedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_
                           int16_t v1, int16_t u1, int16_t v2, int16_t u2, int16_t v3, int16_t u3,
                           uint16_t seg) {
   const TexVertex vx[3] = {{x1, y1, u1, v1}, {x2, y2, u2, v2}, {x3, y3, u3, v3}};
-  // Called only with on-screen vertices; anything else would break the
-  // guarantee that every pixel lies inside the frame, so it draws nothing.
+  // Called only with on-screen vertices. Departure: a call with a vertex off
+  // screen, which could write outside the frame, draws nothing.
   for (const TexVertex& p : vx) {
     if (p.X < 0 || p.X > 319 || p.Y < 0 || p.Y > 199) return;
   }
@@ -126,12 +128,9 @@ void FillTexturedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_
 
   // Long-edge point at the middle row, through the 8.8 fraction t.
   const int32_t t = (int32_t(mid.Y) - top.Y) * 256 / (int32_t(bot.Y) - top.Y);
-  const int16_t xl =
-      Wrap16(top.X + fixed::Sar32(fixed::Mul32(Sub16(bot.X, top.X), t), 8));
-  const int16_t vl =
-      Wrap16(top.V + fixed::Sar32(fixed::Mul32(Sub16(bot.V, top.V), t), 8));
-  const int16_t ul =
-      Wrap16(top.U + fixed::Sar32(fixed::Mul32(Sub16(bot.U, top.U), t), 8));
+  const int16_t xl = Wrap16(top.X + fixed::Sar32(fixed::Mul32(Sub16(bot.X, top.X), t), 8));
+  const int16_t vl = Wrap16(top.V + fixed::Sar32(fixed::Mul32(Sub16(bot.V, top.V), t), 8));
+  const int16_t ul = Wrap16(top.U + fixed::Sar32(fixed::Mul32(Sub16(bot.U, top.U), t), 8));
 
   const Edge longEdge = EdgeFrom(top, bot);
   if (mid.X < xl) {

@@ -22,12 +22,14 @@ inline int32_t Rot(int32_t a, int32_t b, int32_t c, int32_t d) {
 using U4 = uint32_t __attribute__((vector_size(16)));
 using I4 = int32_t __attribute__((vector_size(16)));
 
-inline U4 Rot4(U4 a, uint32_t b, U4 c, uint32_t d) { return U4(I4(a * b + c * d) >> 8); }
+inline U4 Rot4(U4 a, uint32_t b, U4 c, uint32_t d) {
+  return U4(I4(a * b + c * d) >> 8);
+}
 
 // The rotation of step 2 on four vectors: the same arithmetic, lane by lane.
 inline void Rotate4(const Vec3* src, Vec3* dst, const int32_t (&t)[6]) {
-  const uint32_t sx = uint32_t(t[0]), cx = uint32_t(t[1]), sy = uint32_t(t[2]),
-                 cy = uint32_t(t[3]), sz = uint32_t(t[4]), cz = uint32_t(t[5]);
+  const uint32_t sx = uint32_t(t[0]), cx = uint32_t(t[1]), sy = uint32_t(t[2]), cy = uint32_t(t[3]),
+                 sz = uint32_t(t[4]), cz = uint32_t(t[5]);
   const U4 x = {uint32_t(src[0].X), uint32_t(src[1].X), uint32_t(src[2].X), uint32_t(src[3].X)};
   const U4 y = {uint32_t(src[0].Y), uint32_t(src[1].Y), uint32_t(src[2].Y), uint32_t(src[3].Y)};
   const U4 z = {uint32_t(src[0].Z), uint32_t(src[1].Z), uint32_t(src[2].Z), uint32_t(src[3].Z)};

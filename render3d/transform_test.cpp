@@ -119,7 +119,7 @@ TEST_F(TransformTest, CountZeroTouchesNothing) {
 TEST(Project, DividesTruncatingTowardZeroAndKeepsZ) {
   Vec3 v[] = {{100, -50, 24}, {-100, 50, -24}};
   ProjectVectors(v, 2, 8, 1000);
-  ExpectVec(v[0], 25, -12, 24);  // -12.5 truncates to -12
+  ExpectVec(v[0], 25, -12, 24);   // -12.5 truncates to -12
   ExpectVec(v[1], -26, 13, -24);  // 25600 div 976 = 26.2
 }
 
@@ -164,12 +164,12 @@ TEST(Winding, SixteenBitValues) {
     int16_t x1, y1, x2, y2, x3, y3, want;
   };
   const Case cases[] = {
-      {0, 0, 10, 0, 0, 10, 100},         // clockwise on screen: skipped by callers
-      {0, 0, 0, 10, 10, 0, -100},        // drawn
-      {0, 0, 200, 0, 0, 200, -25536},    // 40000 wraps
-      {5, 5, 6, 6, 7, 7, 0},             // collinear
-      {-32768, 0, 32767, 0, 0, 1, -1},   // difference 65535 wraps to -1
-      {10, 20, 30, 25, 12, 50, 590},     // 20*30 - 5*2
+      {0, 0, 10, 0, 0, 10, 100},        // clockwise on screen: skipped by callers
+      {0, 0, 0, 10, 10, 0, -100},       // drawn
+      {0, 0, 200, 0, 0, 200, -25536},   // 40000 wraps
+      {5, 5, 6, 6, 7, 7, 0},            // collinear
+      {-32768, 0, 32767, 0, 0, 1, -1},  // difference 65535 wraps to -1
+      {10, 20, 30, 25, 12, 50, 590},    // 20*30 - 5*2
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TriangleWinding(c.x1, c.y1, c.x2, c.y2, c.x3, c.y3), c.want)
