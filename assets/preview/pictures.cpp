@@ -146,6 +146,23 @@ bool Logo(const std::string& out) {
   return ok;
 }
 
+// PHONG's caption through its own palette (entries 1..63 as the part's
+// ramps set them do not matter: no caption pixel uses them), magnified.
+bool Caption(const std::string& out) {
+  Palette6 pal(CaptionData.palette, CaptionData.palette + 768);
+  std::vector<uint8_t> box(size_t(assets::kCaptionWidth) * assets::kCaptionHeight);
+  for (int y = 0; y < assets::kCaptionHeight; ++y) {
+    for (int x = 0; x < assets::kCaptionWidth; ++x) box[size_t(y) * assets::kCaptionWidth + size_t(x)] = CaptionData.pixels[y * 320 + x];
+  }
+  std::vector<uint8_t> big(box.size() * 16);
+  const int w = assets::kCaptionWidth * 4;
+  for (int y = 0; y < assets::kCaptionHeight * 4; ++y) {
+    for (int x = 0; x < w; ++x) big[size_t(y) * size_t(w) + size_t(x)] = box[size_t(y / 4) * assets::kCaptionWidth + size_t(x / 4)];
+  }
+  return SaveIndexed(out + "/caption.png", big.data(), w, assets::kCaptionHeight * 4, pal) &&
+         SaveIndexed(out + "/caption_picture.png", CaptionData.pixels, 320, assets::kCaptionHeight, pal);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,5 +174,6 @@ int main(int argc, char** argv) {
   bool ok = Textures(out);
   ok &= EnvMap(out);
   ok &= Logo(out);
+  ok &= Caption(out);
   return ok ? 0 : 1;
 }
