@@ -53,6 +53,7 @@ void Resume(const Config& cfg) {
 
 void StartMachine(const Config& cfg, bool fresh) {
   ApplyCosts(cfg);
+  SetProcessClockMode(cfg.clock);
   ResetClockProcessState();
   ResetInterruptProcessState();
   ResetKeyboardProcessState();

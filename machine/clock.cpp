@@ -35,6 +35,10 @@ int64_t g_cost_ns[size_t(Cost::kCount)] = {
     kDefaultCostNs[4], kDefaultCostNs[5], kDefaultCostNs[6], kDefaultCostNs[7],
 };
 
+// Each process paces by its own configuration: a viewer attached in real
+// time does not change how a deterministic program beside it runs.
+ClockMode g_mode = ClockMode::kDeterministic;
+
 // Poll is not re-entered: a handler that touches a port while Poll runs it
 // only advances time; the outer loop then delivers what became due.
 bool g_in_poll = false;
@@ -84,7 +88,8 @@ void SetCostNs(Cost c, int64_t ns) { g_cost_ns[size_t(c)] = ns; }
 int64_t DefaultCostNs(Cost c) { return kDefaultCostNs[size_t(c)]; }
 
 int64_t NowNs() { return State().clock.now_ns; }
-ClockMode Mode() { return ClockMode(State().clock.mode); }
+ClockMode Mode() { return g_mode; }
+void SetProcessClockMode(ClockMode mode) { g_mode = mode; }
 bool InPoll() { return g_in_poll; }
 
 void AdvanceTo(int64_t t) {

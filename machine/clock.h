@@ -32,10 +32,11 @@ void SetCostNs(Cost c, int64_t ns);
 struct ClockState {
   int64_t now_ns;
   int64_t wall_epoch_ns;  // real-time mode: host steady time of virtual 0
-  uint8_t mode;           // ClockMode
+  uint8_t mode;           // ClockMode of the process that last attached
 };
 
 int64_t NowNs();
+// The mode of this process (its VPC_CLOCK).
 ClockMode Mode();
 
 // Advance virtual time by n units of a cost, then deliver due events.

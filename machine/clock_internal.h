@@ -7,6 +7,8 @@
 namespace machine {
 
 int64_t DefaultCostNs(Cost c);
+// The mode this process runs its clock in (from its configuration).
+void SetProcessClockMode(ClockMode mode);
 // True while Poll delivers events (handlers run inside it).
 bool InPoll();
 // Moves virtual time forward to t (never backwards).
