@@ -14,6 +14,10 @@
 #include "machine/state.h"
 #include "machine/window.h"
 
+// Trying to open a window connects SDL to the session bus, whose library
+// keeps a buffer for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace machine {
 namespace {
 

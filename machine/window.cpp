@@ -331,7 +331,12 @@ void WindowPresenter::Close() {
   impl_->window = nullptr;
   impl_->has_picture = false;
   impl_->native_w = impl_->native_h = impl_->up_w = impl_->up_h = 0;
-  if (impl_->video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (impl_->video) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last user of SDL also lets go of what SDL holds for itself (its
+    // session bus connection among them).
+    if (SDL_WasInit(0) == 0) SDL_Quit();
+  }
   impl_->video = false;
 }
 

@@ -21,6 +21,12 @@
 #include <SDL.h>
 #endif
 
+// Under the leak checker: the window system's client libraries keep a few
+// allocations for the life of the process, and SDL unloads those libraries
+// when it quits, so that the leaks cannot even be named for a suppression.
+// Leak checking is off for this test alone; the other sanitizers stay on.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
 namespace machine {
 namespace {
 
