@@ -105,7 +105,7 @@ void SortByRow(const GVertex (&vx)[3], GVertex& top, GVertex& mid, GVertex& bot)
 
 // (dy * d) div h at 32 bits, the quotient kept in 16.
 inline int16_t Along(int16_t dy, int16_t d, int16_t h) {
-  return Wrap16(int32_t(dy) * d / h);
+  return Wrap16(fixed::Div32(int32_t(dy) * d, h));
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ void FillTexturedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_
   Frame = machine::SegBase(seg);
 
   // Long-edge point at the middle row, through the 8.8 fraction t.
-  const int32_t t = (int32_t(mid.Y) - top.Y) * 256 / (int32_t(bot.Y) - top.Y);
+  const int32_t t = fixed::Div32((int32_t(mid.Y) - top.Y) * 256, int32_t(bot.Y) - top.Y);
   const int16_t xl = Wrap16(top.X + fixed::Sar32(fixed::Mul32(Sub16(bot.X, top.X), t), 8));
   const int16_t vl = Wrap16(top.V + fixed::Sar32(fixed::Mul32(Sub16(bot.V, top.V), t), 8));
   const int16_t ul = Wrap16(top.U + fixed::Sar32(fixed::Mul32(Sub16(bot.U, top.U), t), 8));
