@@ -138,25 +138,6 @@ void NoteRetrace(const RetraceInfo& at) {
 
 RetraceInfo Now(int64_t now_ns) { return RetraceInfo{now_ns, SongPosition(), State().vga.frame_count}; }
 
-// The sync polarities come with the picture once the scanout reports them;
-// until then every picture fills the screen.
-template <class P>
-bool Has480LineSync(const P& p) {
-  if constexpr (requires { p.vsync_negative; p.hsync_negative; }) {
-    return p.vsync_negative && p.hsync_negative;
-  } else {
-    return false;
-  }
-}
-
-template <class P>
-void CopySync(P& dst, const P& src) {
-  if constexpr (requires { src.vsync_negative; src.hsync_negative; }) {
-    dst.vsync_negative = src.vsync_negative;
-    dst.hsync_negative = src.hsync_negative;
-  }
-}
-
 }  // namespace
 
 size_t PictureRgbBytes(const Picture& picture) {
@@ -164,7 +145,7 @@ size_t PictureRgbBytes(const Picture& picture) {
 }
 
 int MonitorFrameLines(const Picture& picture) {
-  if (Has480LineSync(picture)) return std::max(480, int(picture.height));
+  if (picture.vsync_negative && picture.hsync_negative) return std::max(480, int(picture.height));
   return picture.height;
 }
 
@@ -225,7 +206,8 @@ void WriteSharedPicture(DisplayShared& shared, const Picture& picture, int64_t t
   std::atomic_thread_fence(std::memory_order_release);
   shared.picture.width = picture.width;
   shared.picture.height = picture.height;
-  CopySync(shared.picture, picture);
+  shared.picture.hsync_negative = picture.hsync_negative;
+  shared.picture.vsync_negative = picture.vsync_negative;
   std::memcpy(shared.picture.rgb, picture.rgb, PictureRgbBytes(picture));
   shared.time_ns = time_ns;
   shared.refresh_mhz = refresh_mhz;
@@ -237,7 +219,8 @@ bool ReadSharedPicture(DisplayShared& shared, Picture& out, uint64_t* seen) {
   if (seq == *seen || seq == 0) return false;
   out.width = shared.picture.width;
   out.height = shared.picture.height;
-  CopySync(out, shared.picture);
+  out.hsync_negative = shared.picture.hsync_negative;
+  out.vsync_negative = shared.picture.vsync_negative;
   std::memcpy(out.rgb, shared.picture.rgb, PictureRgbBytes(out));
   std::atomic_thread_fence(std::memory_order_acquire);
   if (std::atomic_ref<uint64_t>(shared.writes_begun).load(std::memory_order_relaxed) != seq)

@@ -65,6 +65,25 @@ TEST(LayoutTest, IntegerFactorsAreExact) {
   EXPECT_EQ(l.picture.h, 400 * l.scale_y);
 }
 
+TEST(MonitorFrameTest, The480LinePairSetsA480LineFrame) {
+  struct Case {
+    uint16_t height;
+    uint8_t hsync_negative, vsync_negative;
+    int lines;
+  };
+  // Miscellaneous Output 63h (400-line pair), E3h (480-line pair), and the
+  // other two pairs, which leave the picture filling the screen.
+  for (const Case c : {Case{400, 1, 0, 400}, Case{400, 1, 1, 480}, Case{400, 0, 1, 400},
+                       Case{400, 0, 0, 400}, Case{480, 1, 1, 480}, Case{200, 1, 1, 480},
+                       Case{480, 1, 0, 480}}) {
+    auto p = Uniform(320, c.height, 0);
+    p->hsync_negative = c.hsync_negative;
+    p->vsync_negative = c.vsync_negative;
+    EXPECT_EQ(MonitorFrameLines(*p), c.lines)
+        << c.height << " h" << int(c.hsync_negative) << " v" << int(c.vsync_negative);
+  }
+}
+
 TEST(ScanCodeTest, SetOneCodesOfTheKeys) {
   struct Case {
     int usage;
@@ -153,6 +172,7 @@ TEST_F(DisplayTest, SharedDisplayPublishesEveryPicture) {
   auto out = std::make_unique<Picture>();
   EXPECT_FALSE(ReadSharedPicture(State().display, *out, &seen));  // nothing yet
   const auto a = Uniform(320, 400, 0x11), b = Uniform(360, 480, 0x22);
+  a->hsync_negative = a->vsync_negative = 1;
   DisplayRetrace(a.get(), 1000);
   EXPECT_EQ(State().display.sequence, 1u);
   EXPECT_EQ(State().display.time_ns, 1000);
@@ -161,6 +181,7 @@ TEST_F(DisplayTest, SharedDisplayPublishesEveryPicture) {
   EXPECT_EQ(out->width, 320);
   EXPECT_EQ(out->height, 400);
   EXPECT_EQ(out->rgb[320 * 400 * 3 - 1], 0x11);
+  EXPECT_EQ(MonitorFrameLines(*out), 480);  // the sync polarities travel with it
   EXPECT_FALSE(ReadSharedPicture(State().display, *out, &seen));  // not new
   DisplayRetrace(nullptr, 2000);  // a retrace without a picture publishes none
   EXPECT_EQ(State().display.sequence, 1u);
@@ -168,6 +189,7 @@ TEST_F(DisplayTest, SharedDisplayPublishesEveryPicture) {
   ASSERT_TRUE(ReadSharedPicture(State().display, *out, &seen));
   EXPECT_EQ(out->width, 360);
   EXPECT_EQ(out->rgb[360 * 480 * 3 - 1], 0x22);
+  EXPECT_EQ(out->vsync_negative, 0);
   EXPECT_EQ(State().display.time_ns, 3000);
 }
 

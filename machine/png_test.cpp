@@ -146,5 +146,28 @@ TEST_F(PngTest, AsDisplayedIsNearestNeighbourTo4By3) {
   }
 }
 
+// With the 480-line sync pair the monitor sets the height of 480 lines: the
+// 400 lines take 400/480 of the screen, centred between black bands.
+TEST_F(PngTest, AsDisplayedWith480LineSyncHasBands) {
+  const auto pic = Coded(320, 400);
+  pic->hsync_negative = pic->vsync_negative = 1;
+  ASSERT_TRUE(WritePngAsDisplayed(Path("shown.png"), *pic));
+  testing::PngImage img;
+  ASSERT_EQ(testing::ReadPng(Path("shown.png"), img), "");
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 480);
+  for (int y = 0; y < 480; ++y) {
+    const uint8_t* row = &img.rgb[size_t(y) * 640 * 3];
+    if (y < 40 || y >= 440) {
+      EXPECT_EQ(std::count(row, row + 640 * 3, 0), 640 * 3) << "band line " << y;
+      continue;
+    }
+    int sx = 0, sy = 0;
+    Decode(row + 3 * 5, sx, sy);
+    EXPECT_EQ(sy, y - 40);  // one picture line to one screen line
+    EXPECT_EQ(sx, 2);
+  }
+}
+
 }  // namespace
 }  // namespace machine

@@ -151,6 +151,29 @@ TEST_F(WindowTest, ShowsThePictureAtFourByThreeWithBands) {
   EXPECT_FALSE(w.IsOpen());
 }
 
+TEST_F(WindowTest, The480LineSyncLeavesBandsAboveAndBelow) {
+  WindowPresenter w;
+  std::string error;
+  WindowOptions o;
+  o.width = 640;
+  o.height = 480;
+  ASSERT_TRUE(w.Open(o, &error)) << error;
+  auto pic = TestPicture();
+  pic->hsync_negative = pic->vsync_negative = 1;
+  w.Present(*pic);
+  Shot s;
+  ASSERT_TRUE(w.ReadBack(s.rgb, s.w, s.h));
+  ASSERT_EQ(s.h, 480);
+  for (int x : {0, 100, 600}) {
+    EXPECT_EQ(s.At(x, 0), 0u);
+    EXPECT_EQ(s.At(x, 39), 0u);
+    EXPECT_EQ(s.At(x, 40), 0xFFFFFFu);  // the top line
+    EXPECT_EQ(s.At(x, 439), x < 320 ? 0xFF0000u : 0x0000FFu);
+    EXPECT_EQ(s.At(x, 440), 0u);
+    EXPECT_EQ(s.At(x, 479), 0u);
+  }
+}
+
 TEST_F(WindowTest, IntegerScalingKeepsPixelsWhole) {
   WindowPresenter w;
   std::string error;
