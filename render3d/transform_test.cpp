@@ -4,9 +4,23 @@
 #include <cmath>
 #include <vector>
 
+#include "render3d/fixed.h"
 #include "render3d/render3d.h"
 
 namespace {
+
+// The width helpers on the values the routines meet.
+static_assert(fixed::Sar32(-181, 8) == -1);
+static_assert(fixed::Sar16(-1, 8) == -1);
+static_assert(fixed::Wrap16(40000) == -25536);
+static_assert(fixed::Mul16(200, 200) == -25536);
+static_assert(fixed::Shl16(300, 8) == 11264);
+static_assert(fixed::Div16(-7, 2) == -3);
+static_assert(fixed::Div16(-32768, -1) == -32768);
+static_assert(fixed::Mul32(0x10000, 0x10000) == 0);
+static_assert(fixed::Shl32(1, 33) == 2);
+static_assert(fixed::Div32(-2147483647 - 1, -1) == -2147483647 - 1);
+static_assert(fixed::Div32(-25, 2) == -12);
 
 // A 10-bit table built here so the transforms are tested on their own:
 // round(256 * sin), half away from zero.
