@@ -57,7 +57,7 @@ void SetUpDisplay() {
   Set480LineSync();
 }
 
-void SetUp() {
+void SetUpPart() {
   CaptionSegment();
   HeapMark = runtime::Mark();
   Depth = Request<DepthEntry>(kFaceCount * 6u);
@@ -82,7 +82,7 @@ void SetUp() {
   StartTimer(SkullTick, kTickHz);
 }
 
-void DrawFrame() {
+void DrawPhongFrame() {
   ClearBuffer(BufSeg);
   RotateVectors(PhongMesh.vertices, Work, kVertexCount, AngleX, AngleY, AngleZ);
   RotateVectors(Normals, RotNormals, kVertexCount, AngleX, AngleY, AngleZ);
@@ -109,13 +109,21 @@ uint16_t CaptionSegment() {
   return CaptionSeg;
 }
 
-void PhongPart() {
-  BeginPart("PhongPart");
-  SetUp();
-  do {
-    DrawFrame();
-  } while (!EndFrame(BufSeg, kEndOrder, Order, Row));
+void PhongSetUp() { SetUpPart(); }
+void PhongDrawFrame() { DrawPhongFrame(); }
+uint16_t PhongFrameSegment() { return BufSeg; }
+
+void PhongTearDown() {
   StopTimer();
   runtime::Release(HeapMark);
   machine::BiosSetMode(0x03);
+}
+
+void PhongPart() {
+  BeginPart("PhongPart");
+  PhongSetUp();
+  do {
+    PhongDrawFrame();
+  } while (!EndFrame(BufSeg, kEndOrder, Order, Row));
+  PhongTearDown();
 }

@@ -5,6 +5,14 @@
 
 void PhongPart();
 
+// The part's steps as PhongPart runs them, for tests: the set-up (display,
+// palette, light map, timer), one frame drawn into the frame buffer (caption
+// included, not yet shown), the frame buffer's segment, and the end.
+void PhongSetUp();
+void PhongDrawFrame();
+uint16_t PhongFrameSegment();
+void PhongTearDown();
+
 // Copies the top-left 93x80 block of a 320-wide picture at src_seg:0 onto the
 // same place of the frame buffer at dst_seg:0.
 void CopyCaption(uint16_t src_seg, uint16_t dst_seg);

@@ -77,6 +77,20 @@ ChildRun RunInChild(std::function<void()> body) {
   return run;
 }
 
+ChildRun RunExecutable(const std::string& exe, const std::string& dir,
+                       const std::vector<std::string>& env) {
+  return RunInChild([&] {
+    std::vector<std::string> entries = env;
+    std::vector<char*> envp;
+    for (std::string& e : entries) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+    execve(exe.c_str(), argv, envp.data());
+    _exit(121);
+  });
+}
+
 void BootTestMachine() {
   machine::Config cfg;
   cfg.clock = machine::ClockMode::kDeterministic;

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace runtime {
 
@@ -16,6 +17,11 @@ struct ChildRun {
 // Forks; the child runs body with stdout and stderr redirected into pipes and
 // exits with 0 if body returns. The parent waits for it and returns the result.
 ChildRun RunInChild(std::function<void()> body);
+
+// Runs an executable as a program would be started: in directory dir, with
+// exactly the environment given (NAME=VALUE entries) and no arguments.
+ChildRun RunExecutable(const std::string& exe, const std::string& dir,
+                       const std::vector<std::string>& env);
 
 // A fresh private machine for a test: deterministic clock, no display sink,
 // otherwise the default configuration.
