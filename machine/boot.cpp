@@ -61,8 +61,10 @@ void StartMachine(const Config& cfg, bool fresh) {
   MachineState& m = State();
   ++m.attach_count;
   SetCodeSegment(uint16_t(kFirstCodeSegment + m.attach_count % kCodeSegments));
-  if (is_new) BiosStartup(cfg);
-  else Resume(cfg);
+  if (is_new)
+    BiosStartup(cfg);
+  else
+    Resume(cfg);
   FinishAttach();
 }
 

@@ -26,8 +26,8 @@ constexpr int64_t kDefaultCostNs[size_t(Cost::kCount)] = {
     1000,     // one byte read from a DOS file
 };
 constexpr const char* kCostNames[size_t(Cost::kCount)] = {
-    "PORT_IO", "VIDEO_BYTE", "VIDEO_WORD", "VIDEO_DWORD",
-    "SHARED_READ", "MODE_SET", "FILE_OP", "FILE_BYTE",
+    "PORT_IO",     "VIDEO_BYTE", "VIDEO_WORD", "VIDEO_DWORD",
+    "SHARED_READ", "MODE_SET",   "FILE_OP",    "FILE_BYTE",
 };
 
 int64_t g_cost_ns[size_t(Cost::kCount)] = {
@@ -62,11 +62,20 @@ Source NextSource(int64_t& at) {
 
 void RunSource(Source s) {
   switch (s) {
-    case Source::kPit: PitRunDue(); break;
-    case Source::kSong: SongRunDue(); break;
-    case Source::kVga: VgaRunDue(); break;
-    case Source::kKeyboard: KeyboardRunDue(); break;
-    case Source::kNone: break;
+    case Source::kPit:
+      PitRunDue();
+      break;
+    case Source::kSong:
+      SongRunDue();
+      break;
+    case Source::kVga:
+      VgaRunDue();
+      break;
+    case Source::kKeyboard:
+      KeyboardRunDue();
+      break;
+    case Source::kNone:
+      break;
   }
 }
 
@@ -82,15 +91,31 @@ void DeliverDue() {
 
 }  // namespace
 
-const char* CostName(Cost c) { return kCostNames[size_t(c)]; }
-int64_t CostNs(Cost c) { return g_cost_ns[size_t(c)]; }
-void SetCostNs(Cost c, int64_t ns) { g_cost_ns[size_t(c)] = ns; }
-int64_t DefaultCostNs(Cost c) { return kDefaultCostNs[size_t(c)]; }
+const char* CostName(Cost c) {
+  return kCostNames[size_t(c)];
+}
+int64_t CostNs(Cost c) {
+  return g_cost_ns[size_t(c)];
+}
+void SetCostNs(Cost c, int64_t ns) {
+  g_cost_ns[size_t(c)] = ns;
+}
+int64_t DefaultCostNs(Cost c) {
+  return kDefaultCostNs[size_t(c)];
+}
 
-int64_t NowNs() { return State().clock.now_ns; }
-ClockMode Mode() { return g_mode; }
-void SetProcessClockMode(ClockMode mode) { g_mode = mode; }
-bool InPoll() { return g_in_poll; }
+int64_t NowNs() {
+  return State().clock.now_ns;
+}
+ClockMode Mode() {
+  return g_mode;
+}
+void SetProcessClockMode(ClockMode mode) {
+  g_mode = mode;
+}
+bool InPoll() {
+  return g_in_poll;
+}
 
 void AdvanceTo(int64_t t) {
   ClockState& c = State().clock;

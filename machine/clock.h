@@ -13,14 +13,14 @@ enum class ClockMode : uint8_t { kDeterministic, kRealTime };
 // The one cost table. Values are nanoseconds per unit; the defaults describe
 // a period PC (ISA bus VGA) and each can be overridden from the environment.
 enum class Cost : uint8_t {
-  kPortIo,        // one IN or OUT
-  kVideoByte,     // one 8-bit transfer to or from video memory
-  kVideoWord,     // one 16-bit transfer
-  kVideoDword,    // one 32-bit transfer
-  kSharedRead,    // one read of a byte the music player writes
-  kModeSet,       // a BIOS video mode set
-  kFileOp,        // open, close, seek, size of a DOS file
-  kFileByte,      // one byte read from a DOS file
+  kPortIo,      // one IN or OUT
+  kVideoByte,   // one 8-bit transfer to or from video memory
+  kVideoWord,   // one 16-bit transfer
+  kVideoDword,  // one 32-bit transfer
+  kSharedRead,  // one read of a byte the music player writes
+  kModeSet,     // a BIOS video mode set
+  kFileOp,      // open, close, seek, size of a DOS file
+  kFileByte,    // one byte read from a DOS file
   kCount
 };
 const char* CostName(Cost c);

@@ -55,6 +55,8 @@ void AnchorWallClock() {
   g_next_check_ns = INT64_MIN;
 }
 
-void ResetRealTimeProcessState() { g_next_check_ns = INT64_MIN; }
+void ResetRealTimeProcessState() {
+  g_next_check_ns = INT64_MIN;
+}
 
 }  // namespace machine

@@ -18,7 +18,9 @@ namespace machine {
 namespace {
 
 std::vector<int64_t> g_times;
-void RecordTime() { g_times.push_back(NowNs()); }
+void RecordTime() {
+  g_times.push_back(NowNs());
+}
 
 class ClockTest : public ::testing::Test {
  protected:
@@ -115,7 +117,9 @@ TEST_F(ClockTest, NextEventIsTheEarliestSource) {
   EnableInterrupts();
 }
 
-TEST_F(ClockTest, ModeComesFromTheConfiguration) { EXPECT_EQ(Mode(), ClockMode::kDeterministic); }
+TEST_F(ClockTest, ModeComesFromTheConfiguration) {
+  EXPECT_EQ(Mode(), ClockMode::kDeterministic);
+}
 
 }  // namespace
 }  // namespace machine
@@ -130,7 +134,7 @@ TEST(RealTimeClock, BehindTheWallJumpsForwardAndDeliversTheEventsOnTheWay) {
   g_times.clear();
   SetIntVec(0x1C, RegisterHandler(RecordTime));
   State().clock.wall_epoch_ns -= 5'000'000'000;  // as if the host stalled for 5 s
-  Charge(Cost::kModeSet, 2);  // the wall is looked at once a virtual millisecond
+  Charge(Cost::kModeSet, 2);                     // the wall is looked at once a virtual millisecond
   EXPECT_GE(NowNs(), 5'000'000'000);
   ASSERT_GE(g_times.size(), 91u);  // 5 s of 18.2 Hz, in order
   for (size_t k = 1; k < g_times.size(); ++k) EXPECT_GE(g_times[k], g_times[k - 1]);

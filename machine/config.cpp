@@ -21,8 +21,7 @@ struct Variable {
   Parser parse;
 };
 
-std::string Choice(std::string_view v, std::initializer_list<std::string_view> names,
-                   int& index) {
+std::string Choice(std::string_view v, std::initializer_list<std::string_view> names, int& index) {
   int i = 0;
   for (std::string_view n : names) {
     if (v == n) {
@@ -88,9 +87,15 @@ std::string Fullscreen(std::string_view v, Config& c) {
   return why;
 }
 
-std::string Trace(std::string_view v, Config& c) { return c.trace_path = v, ""; }
-std::string SnapDir(std::string_view v, Config& c) { return c.snap_dir = v, ""; }
-std::string MachineFile(std::string_view v, Config& c) { return c.machine_file = v, ""; }
+std::string Trace(std::string_view v, Config& c) {
+  return c.trace_path = v, "";
+}
+std::string SnapDir(std::string_view v, Config& c) {
+  return c.snap_dir = v, "";
+}
+std::string MachineFile(std::string_view v, Config& c) {
+  return c.machine_file = v, "";
+}
 
 std::string SnapAt(std::string_view v, Config& c) {
   c.snap_at.clear();
@@ -144,8 +149,7 @@ std::string Keys(std::string_view v, Config& c) {
 std::string MemFree(std::string_view v, Config& c) {
   const bool kilo = !v.empty() && (v.back() == 'K' || v.back() == 'k');
   uint64_t n = 0;
-  std::string why = ParseUnsigned(kilo ? v.substr(0, v.size() - 1) : v, 0,
-                                  kilo ? 640 : 655360, n);
+  std::string why = ParseUnsigned(kilo ? v.substr(0, v.size() - 1) : v, 0, kilo ? 640 : 655360, n);
   c.mem_free_bytes = uint32_t(kilo ? n * 1024 : n);
   return why;
 }
@@ -221,8 +225,8 @@ std::string ParseConfig(const std::vector<std::string>& env, Config& cfg) {
     std::string_view e = entry;
     if (!e.starts_with("VPC_")) continue;
     const size_t eq = e.find('=');
-    std::string line = ParseOne(e.substr(0, eq),
-                                eq == std::string_view::npos ? "" : e.substr(eq + 1), cfg);
+    std::string line =
+        ParseOne(e.substr(0, eq), eq == std::string_view::npos ? "" : e.substr(eq + 1), cfg);
     if (!line.empty()) return line;
   }
   return "";

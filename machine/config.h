@@ -29,22 +29,22 @@ struct ScheduledKey {
 };
 
 struct Config {
-  ClockMode clock = ClockMode::kRealTime;          // VPC_CLOCK
-  uint16_t song_order = 0, song_row = 0;           // VPC_SONG_START
-  uint16_t tempo_bpm = 125;                        // VPC_TEMPO
-  uint16_t speed = 6;                              // VPC_SPEED
-  uint32_t song_factor_milli = 1000;               // VPC_SONG_FACTOR
-  DisplayKind display = DisplayKind::kAuto;        // VPC_DISPLAY
-  ScaleKind scale = ScaleKind::kAspect;            // VPC_SCALE
-  bool fullscreen = false;                         // VPC_FULLSCREEN
-  std::string trace_path;                          // VPC_TRACE
-  std::string snap_dir = ".";                      // VPC_SNAP_DIR
-  std::vector<Moment> snap_at;                     // VPC_SNAP_AT
-  uint32_t snap_every = 0;                         // VPC_SNAP_EVERY
-  std::vector<ScheduledKey> keys;                  // VPC_KEYS
-  std::string machine_file;                        // VPC_MACHINE
-  uint32_t mem_free_bytes = 565248;                // VPC_MEM_FREE
-  int64_t cost_ns[size_t(Cost::kCount)] = {};      // VPC_COST_<NAME>; <0 = default
+  ClockMode clock = ClockMode::kRealTime;      // VPC_CLOCK
+  uint16_t song_order = 0, song_row = 0;       // VPC_SONG_START
+  uint16_t tempo_bpm = 125;                    // VPC_TEMPO
+  uint16_t speed = 6;                          // VPC_SPEED
+  uint32_t song_factor_milli = 1000;           // VPC_SONG_FACTOR
+  DisplayKind display = DisplayKind::kAuto;    // VPC_DISPLAY
+  ScaleKind scale = ScaleKind::kAspect;        // VPC_SCALE
+  bool fullscreen = false;                     // VPC_FULLSCREEN
+  std::string trace_path;                      // VPC_TRACE
+  std::string snap_dir = ".";                  // VPC_SNAP_DIR
+  std::vector<Moment> snap_at;                 // VPC_SNAP_AT
+  uint32_t snap_every = 0;                     // VPC_SNAP_EVERY
+  std::vector<ScheduledKey> keys;              // VPC_KEYS
+  std::string machine_file;                    // VPC_MACHINE
+  uint32_t mem_free_bytes = 565248;            // VPC_MEM_FREE
+  int64_t cost_ns[size_t(Cost::kCount)] = {};  // VPC_COST_<NAME>; <0 = default
   bool cost_set[size_t(Cost::kCount)] = {};
 };
 

@@ -47,7 +47,8 @@ TEST(Config, AcceptedForms) {
       {"VPC_MEM_FREE=4000", [](auto& c) { return c.mem_free_bytes == 4000u; }},
       {"VPC_COST_VIDEO_DWORD=450",
        [](auto& c) {
-         return c.cost_set[size_t(Cost::kVideoDword)] && c.cost_ns[size_t(Cost::kVideoDword)] == 450;
+         return c.cost_set[size_t(Cost::kVideoDword)] &&
+                c.cost_ns[size_t(Cost::kVideoDword)] == 450;
        }},
       {"VPC_SNAP_AT=2.5s,35:0,0s",
        [](auto& c) {
@@ -78,17 +79,21 @@ TEST(Config, BadValuesNameTheVariableAndTheForm) {
       {"VPC_SONG_START=35:64",
        "VPC_SONG_START: \"35:64\" is not a song position; expected ORDER or ORDER:ROW (0..255, "
        "0..63)"},
-      {"VPC_SONG_START=256", "VPC_SONG_START: \"256\" is not a song position; expected ORDER or "
-                             "ORDER:ROW (0..255, 0..63)"},
-      {"VPC_SONG_START=3:", "VPC_SONG_START: \"3:\" is not a song position; expected ORDER or "
-                            "ORDER:ROW (0..255, 0..63)"},
+      {"VPC_SONG_START=256",
+       "VPC_SONG_START: \"256\" is not a song position; expected ORDER or "
+       "ORDER:ROW (0..255, 0..63)"},
+      {"VPC_SONG_START=3:",
+       "VPC_SONG_START: \"3:\" is not a song position; expected ORDER or "
+       "ORDER:ROW (0..255, 0..63)"},
       {"VPC_TEMPO=31", "VPC_TEMPO: \"31\" is out of range; expected 32..255"},
       {"VPC_TEMPO=+40", "VPC_TEMPO: \"+40\" is not a whole number; expected 32..255"},
       {"VPC_SPEED=0", "VPC_SPEED: \"0\" is out of range; expected 1..31"},
-      {"VPC_SONG_FACTOR=0", "VPC_SONG_FACTOR: \"0\" is out of range; expected a positive number "
-                            "(at most 3 decimals, up to 1000000)"},
-      {"VPC_SONG_FACTOR=-2", "VPC_SONG_FACTOR: \"-2\" is not a number; expected a positive number "
-                             "(at most 3 decimals, up to 1000000)"},
+      {"VPC_SONG_FACTOR=0",
+       "VPC_SONG_FACTOR: \"0\" is out of range; expected a positive number "
+       "(at most 3 decimals, up to 1000000)"},
+      {"VPC_SONG_FACTOR=-2",
+       "VPC_SONG_FACTOR: \"-2\" is not a number; expected a positive number "
+       "(at most 3 decimals, up to 1000000)"},
       {"VPC_DISPLAY=sdl",
        "VPC_DISPLAY: \"sdl\" is not one of the accepted values; expected auto, none, window or "
        "shared"},
@@ -103,8 +108,9 @@ TEST(Config, BadValuesNameTheVariableAndTheForm) {
       {"VPC_KEYS=12.5s=1G",
        "VPC_KEYS: \"12.5s=1G\" has an item \"12.5s=1G\" that has a scan code that is not "
        "hexadecimal; expected comma list of MOMENT=HEX (MOMENT 12.5s or 73:0)"},
-      {"VPC_KEYS=73:0", "VPC_KEYS: \"73:0\" has an item \"73:0\" that has no '='; expected comma "
-                        "list of MOMENT=HEX (MOMENT 12.5s or 73:0)"},
+      {"VPC_KEYS=73:0",
+       "VPC_KEYS: \"73:0\" has an item \"73:0\" that has no '='; expected comma "
+       "list of MOMENT=HEX (MOMENT 12.5s or 73:0)"},
       {"VPC_COST_PORT_IO=0",
        "VPC_COST_PORT_IO: \"0\" is out of range; expected nanoseconds (1..1000000000)"},
   };

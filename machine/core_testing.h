@@ -1,10 +1,11 @@
 // Test helpers for the machine core: a deterministic machine and a record of
 // the timer ticks a test handler on interrupt 1Ch sees.
 #pragma once
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "machine/clock.h"
@@ -20,7 +21,9 @@ inline Config DeterministicConfig() {
   return cfg;
 }
 
-inline void BootDeterministic() { BootForTest(DeterministicConfig()); }
+inline void BootDeterministic() {
+  BootForTest(DeterministicConfig());
+}
 
 // A file name for a machine shared with a child process; removed by the
 // destructor.

@@ -36,7 +36,9 @@ void GoIdle() {
 
 }  // namespace
 
-void NoteActivity() { ++g_epoch; }
+void NoteActivity() {
+  ++g_epoch;
+}
 
 void NotePolledRead(uint32_t source, uint32_t value) {
   if (InPoll()) return;  // a handler's reads say nothing about the foreground

@@ -19,7 +19,9 @@ uint16_t g_code_seg = kFirstCodeSegment;
 bool g_if = true;
 bool g_warned_unknown = false;
 
-uint8_t* VectorBytes(uint8_t vector) { return Memory() + uint32_t(vector) * 4; }
+uint8_t* VectorBytes(uint8_t vector) {
+  return Memory() + uint32_t(vector) * 4;
+}
 
 InterruptHandler Lookup(FarPtr address) {
   if (address.seg != g_code_seg || address.off % kHandlerSpacing != 0) return nullptr;
@@ -50,15 +52,19 @@ FarPtr RegisterHandler(InterruptHandler handler) {
   return FarPtr{g_code_seg, uint16_t((index + 1) * kHandlerSpacing)};
 }
 
-FarPtr BiosDummyHandler() { return kBiosDummy; }
+FarPtr BiosDummyHandler() {
+  return kBiosDummy;
+}
 
 void CallFar(FarPtr address) {
   if (address == kBiosDummy) return;  // IRET
   InterruptHandler handler = Lookup(address);
   if (!handler) {
     if (!g_warned_unknown) {
-      std::fprintf(stderr, "machine: interrupt handler at %04X:%04X is not in this program; "
-                   "treated as IRET\n", address.seg, address.off);
+      std::fprintf(stderr,
+                   "machine: interrupt handler at %04X:%04X is not in this program; "
+                   "treated as IRET\n",
+                   address.seg, address.off);
       g_warned_unknown = true;
     }
     return;
@@ -69,18 +75,30 @@ void CallFar(FarPtr address) {
   g_if = saved;
 }
 
-void CallInterrupt(uint8_t vector) { CallFar(GetIntVec(vector)); }
+void CallInterrupt(uint8_t vector) {
+  CallFar(GetIntVec(vector));
+}
 
-void DisableInterrupts() { g_if = false; }
-void EnableInterrupts() { g_if = true; }
-bool InterruptsEnabled() { return g_if; }
+void DisableInterrupts() {
+  g_if = false;
+}
+void EnableInterrupts() {
+  g_if = true;
+}
+bool InterruptsEnabled() {
+  return g_if;
+}
 
 void InitVectorTable() {
   for (int v = 0; v < 256; ++v) SetIntVec(uint8_t(v), kBiosDummy);
 }
 
-void SetCodeSegment(uint16_t seg) { g_code_seg = seg; }
-uint16_t CodeSegment() { return g_code_seg; }
+void SetCodeSegment(uint16_t seg) {
+  g_code_seg = seg;
+}
+uint16_t CodeSegment() {
+  return g_code_seg;
+}
 
 void ResetInterruptProcessState() {
   g_if = true;

@@ -13,7 +13,9 @@
 namespace machine {
 namespace {
 
-KeyboardState& Kbd() { return State().kbd; }
+KeyboardState& Kbd() {
+  return State().kbd;
+}
 
 // The time a scheduled position comes changes only when the song moves or
 // the next key changes; it is asked at every poll point, so it is kept.
@@ -31,12 +33,15 @@ const ScheduledKey* NextScheduled() {
   return i < keys.size() ? &keys[i] : nullptr;
 }
 
-
 }  // namespace
 
-uint8_t KeyboardReadData() { return Kbd().last_scan_code; }
+uint8_t KeyboardReadData() {
+  return Kbd().last_scan_code;
+}
 
-void KeyboardPress(uint8_t scan_code) { Kbd().last_scan_code = scan_code; }
+void KeyboardPress(uint8_t scan_code) {
+  Kbd().last_scan_code = scan_code;
+}
 
 int64_t KeyboardNextEventNs() {
   const ScheduledKey* key = NextScheduled();
@@ -50,7 +55,9 @@ int64_t KeyboardNextEventNs() {
   return c.at_ns;
 }
 
-void ResetKeyboardProcessState() { g_cache = PositionCache{}; }
+void ResetKeyboardProcessState() {
+  g_cache = PositionCache{};
+}
 
 void KeyboardRunDue() {
   const ScheduledKey* key = NextScheduled();

@@ -8,7 +8,9 @@
 namespace machine {
 namespace {
 
-ScheduledKey At(int64_t ns, uint8_t code) { return ScheduledKey{Moment{false, ns, 0, 0}, code}; }
+ScheduledKey At(int64_t ns, uint8_t code) {
+  return ScheduledKey{Moment{false, ns, 0, 0}, code};
+}
 ScheduledKey AtPos(uint16_t order, uint16_t row, uint8_t code) {
   return ScheduledKey{Moment{true, 0, order, row}, code};
 }

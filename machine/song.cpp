@@ -4,9 +4,8 @@
 
 #include <climits>
 
-#include "machine/int128.h"
-
 #include "machine/clock.h"
+#include "machine/int128.h"
 #include "machine/memory.h"
 #include "machine/state.h"
 
@@ -18,9 +17,13 @@ namespace {
 // factor in thousandths.
 constexpr int64_t kRowNumerator = 2'500'000'000'000;  // 2.5 s in ns, times 1000
 
-SongState& Song() { return State().song; }
+SongState& Song() {
+  return State().song;
+}
 
-uint32_t StartRow() { return uint32_t(Song().start_order) * kRowsPerOrder + Song().start_row; }
+uint32_t StartRow() {
+  return uint32_t(Song().start_order) * kRowsPerOrder + Song().start_row;
+}
 
 MusicPosition PositionAfter(uint64_t rows) {
   const uint32_t at = uint32_t((StartRow() + rows) % kSongRows);
@@ -43,9 +46,13 @@ int64_t SongRowTimeNs(uint64_t rows) {
   return t > INT64_MAX ? INT64_MAX : int64_t(t);
 }
 
-MusicPosition SongPosition() { return PositionAfter(Song().rows_done); }
+MusicPosition SongPosition() {
+  return PositionAfter(Song().rows_done);
+}
 
-int64_t SongNextChangeNs() { return Song().next_change_ns; }
+int64_t SongNextChangeNs() {
+  return Song().next_change_ns;
+}
 
 void SongRunDue() {
   SongState& s = Song();

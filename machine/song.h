@@ -8,14 +8,14 @@
 namespace machine {
 
 struct SongState {
-  int64_t start_ns;       // virtual time at which the song was at start_order:start_row
+  int64_t start_ns;  // virtual time at which the song was at start_order:start_row
   uint16_t start_order;
   uint16_t start_row;
-  uint16_t tempo_bpm;     // 125 by default
-  uint16_t speed;         // ticks per row, 6 by default
-  uint32_t factor_milli;  // speed factor * 1000
-  uint64_t rows_done;     // rows played since start (for the next change time)
-  int64_t next_change_ns; // SongRowTimeNs(rows_done + 1)
+  uint16_t tempo_bpm;      // 125 by default
+  uint16_t speed;          // ticks per row, 6 by default
+  uint32_t factor_milli;   // speed factor * 1000
+  uint64_t rows_done;      // rows played since start (for the next change time)
+  int64_t next_change_ns;  // SongRowTimeNs(rows_done + 1)
 };
 
 struct MusicPosition {

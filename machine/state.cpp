@@ -40,8 +40,8 @@ int g_lock_fd = -1;
 }
 
 void* MapPrivate() {
-  void* p = mmap(nullptr, sizeof(MachineState), PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* p = mmap(nullptr, sizeof(MachineState), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                 -1, 0);
   if (p == MAP_FAILED) {
     std::perror("machine: cannot map the machine state");
     std::exit(2);
@@ -68,7 +68,9 @@ void* MapShared(const std::string& path) {
 
 }  // namespace
 
-uint8_t* Memory() { return State().mem; }
+uint8_t* Memory() {
+  return State().mem;
+}
 
 bool AttachState(const std::string& path, bool fresh) {
   g_state = static_cast<MachineState*>(path.empty() ? MapPrivate() : MapShared(path));
@@ -90,7 +92,9 @@ void FinishAttach() {
   g_lock_fd = -1;
 }
 
-bool Attached() { return g_state != nullptr; }
+bool Attached() {
+  return g_state != nullptr;
+}
 
 void DetachState() {
   if (!g_state) return;

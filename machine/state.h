@@ -20,7 +20,7 @@ constexpr uint64_t kStateMagic = 0x31454E4948434D56ull;  // "VMCHINE1"
 struct MachineState {
   uint64_t magic;
   uint32_t size;
-  uint32_t booted;  // BIOS initialisation done
+  uint32_t booted;        // BIOS initialisation done
   uint32_t attach_count;  // processes that have attached, this one included
   uint8_t mem[kMemorySize];
   ClockState clock;

@@ -84,8 +84,8 @@ TEST(State, BootForTestStartsAFreshMachineEachTime) {
 }
 
 TEST(StateDeathTest, UnusableMachineFileIsAConfigurationError) {
-  EXPECT_EXIT(AttachForTest(SharedConfig("/nonexistent-dir/machine")),
-              ::testing::ExitedWithCode(2), "^VPC_MACHINE: cannot open");
+  EXPECT_EXIT(AttachForTest(SharedConfig("/nonexistent-dir/machine")), ::testing::ExitedWithCode(2),
+              "^VPC_MACHINE: cannot open");
 }
 
 }  // namespace

@@ -4,9 +4,8 @@
 
 #include <climits>
 
-#include "machine/int128.h"
-
 #include "machine/clock_internal.h"
+#include "machine/int128.h"
 #include "machine/interrupts.h"
 #include "machine/state.h"
 
@@ -15,7 +14,9 @@ namespace {
 
 constexpr int64_t kNsPerSecond = 1'000'000'000;
 
-PitState& Pit() { return State().pit; }
+PitState& Pit() {
+  return State().pit;
+}
 
 // Timer input clocks since counting started, rounded down.
 int64_t ClocksSinceStart() {
@@ -68,8 +69,12 @@ void WriteControl(uint8_t value) {
 void WriteCount(uint8_t value) {
   PitState& p = Pit();
   switch ((p.control >> 4) & 3) {
-    case 1: LoadCount(value); break;
-    case 2: LoadCount(uint32_t(value) << 8); break;
+    case 1:
+      LoadCount(value);
+      break;
+    case 2:
+      LoadCount(uint32_t(value) << 8);
+      break;
     default:
       if (p.write_phase == 0) {
         p.pending_low = value;
@@ -107,7 +112,9 @@ void PitWrite(uint16_t port, uint8_t value) {
   if (port == 0x40) WriteCount(value);
 }
 
-uint8_t PitRead(uint16_t port) { return port == 0x40 ? ReadCount() : 0xFF; }
+uint8_t PitRead(uint16_t port) {
+  return port == 0x40 ? ReadCount() : 0xFF;
+}
 
 void PicWrite(uint16_t port, uint8_t value) {
   PitState& p = Pit();
@@ -115,9 +122,13 @@ void PicWrite(uint16_t port, uint8_t value) {
   if (port == 0x21) p.pic_mask = value;
 }
 
-uint8_t PicRead(uint16_t port) { return port == 0x21 ? Pit().pic_mask : 0x00; }
+uint8_t PicRead(uint16_t port) {
+  return port == 0x21 ? Pit().pic_mask : 0x00;
+}
 
-int64_t PitNextIrqNs() { return Pit().next_irq_ns; }
+int64_t PitNextIrqNs() {
+  return Pit().next_irq_ns;
+}
 
 void PitStartBiosRate() {
   PitState& p = Pit();
@@ -125,7 +136,9 @@ void PitStartBiosRate() {
   LoadCount(0);
 }
 
-bool PitIrqDeliverable() { return InterruptsEnabled() && (Pit().pic_mask & 1) == 0; }
+bool PitIrqDeliverable() {
+  return InterruptsEnabled() && (Pit().pic_mask & 1) == 0;
+}
 
 void PitRunDue() {
   PitState& p = Pit();

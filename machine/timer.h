@@ -11,10 +11,10 @@ constexpr int64_t kPitClockNum = 14318180;
 constexpr int64_t kPitClockDen = 12;
 
 struct PitState {
-  uint32_t reload;          // 1..65536; 65536 is the BIOS's 18.2 Hz
-  uint8_t write_phase;      // 0: expecting low byte, 1: expecting high byte
-  uint8_t control;          // last control word for channel 0
-  uint8_t counting;         // 0 after a control word until the count is loaded
+  uint32_t reload;      // 1..65536; 65536 is the BIOS's 18.2 Hz
+  uint8_t write_phase;  // 0: expecting low byte, 1: expecting high byte
+  uint8_t control;      // last control word for channel 0
+  uint8_t counting;     // 0 after a control word until the count is loaded
   uint8_t pending_low;
   int64_t period_start_ns;  // virtual time at which counting started
   uint64_t periods_done;    // IRQ0s raised since period_start_ns
@@ -24,7 +24,7 @@ struct PitState {
   uint8_t latch_valid;      // a counter-latch command holds latched_count
   uint8_t read_phase;       // 0: next read of port 40h gives the low byte
   uint16_t latched_count;
-  int64_t next_irq_ns;      // PitIrqTimeNs of the next period, INT64_MAX when stopped
+  int64_t next_irq_ns;  // PitIrqTimeNs of the next period, INT64_MAX when stopped
 };
 
 // Virtual time of IRQ0 number k (1, 2, ...) after counting started with

@@ -25,7 +25,9 @@ void CountTick() {
   ++g_ticks;
   g_tick_ns.push_back(machine::NowNs());
 }
-void PreviousHandler() { g_chained_at.push_back(g_ticks); }
+void PreviousHandler() {
+  g_chained_at.push_back(g_ticks);
+}
 
 void ResetModule() {
   musicsync::TickCallback = nullptr;
@@ -43,7 +45,9 @@ std::vector<PortEvent> TimerWrites() {
   return out;
 }
 
-PortEvent W(uint16_t port, uint16_t value) { return PortEvent{PortEvent::kOut8, port, value}; }
+PortEvent W(uint16_t port, uint16_t value) {
+  return PortEvent{PortEvent::kOut8, port, value};
+}
 
 class MusicSyncTest : public ::testing::Test {
  protected:
@@ -75,7 +79,8 @@ class ProgrammedRate : public MusicSyncTest, public ::testing::WithParamInterfac
 TEST_P(ProgrammedRate, WritesModeThenLowThenHighByte) {
   const RateCase c = GetParam();
   StartTimer(CountTick, c.hz);
-  EXPECT_EQ(TimerWrites(), (std::vector<PortEvent>{W(0x43, 0x34), W(0x40, c.low), W(0x40, c.high)}));
+  EXPECT_EQ(TimerWrites(),
+            (std::vector<PortEvent>{W(0x43, 0x34), W(0x40, c.low), W(0x40, c.high)}));
   EXPECT_EQ(musicsync::PitDivisor, c.low | c.high << 8);
   EXPECT_EQ(machine::State().pit.reload, uint32_t(c.low | c.high << 8));
   StopTimer();

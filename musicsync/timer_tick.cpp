@@ -32,8 +32,10 @@ bool g_exit_hook_added = false;
 void CallAsInterrupt(TickProc proc) {
   const bool saved = machine::InterruptsEnabled();
   proc();
-  if (saved) machine::EnableInterrupts();
-  else machine::DisableInterrupts();
+  if (saved)
+    machine::EnableInterrupts();
+  else
+    machine::DisableInterrupts();
 }
 
 void ProgramRate(int32_t divisor) {
@@ -48,7 +50,9 @@ void RestoreOnExit() {
   if (Ticking) StopTimer();
 }
 
-bool VectorSaved() { return !(OldInt1C == machine::FarPtr{}); }
+bool VectorSaved() {
+  return !(OldInt1C == machine::FarPtr{});
+}
 
 }  // namespace
 
