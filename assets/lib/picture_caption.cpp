@@ -1,6 +1,7 @@
 // PHONG's caption: a 93x80 box with a double frame on a dark ground and
 // five centred lines of outlined italic capitals, each letter with a white
 // glint at its upper left. The rest of the 320-pixel-wide picture is 0.
+#include <algorithm>
 #include <string>
 
 #include "assets/lib/letters.h"
@@ -47,7 +48,15 @@ bool Glint(const TextMask& m, int x, int y) {
 }
 
 void DrawLine(IndexedPicture& p, const TextMask& m, int top) {
-  const int left = (kCaptionWidth - m.width) / 2;
+  // Centred on the columns the letters really use (the slant leaves some
+  // of the mask's columns empty).
+  int used_left = m.width, used_right = 0;
+  for (int y = 0; y < m.height; ++y) {
+    for (int x = 0; x < m.width; ++x) {
+      if (m.At(x, y)) used_left = std::min(used_left, x), used_right = std::max(used_right, x);
+    }
+  }
+  const int left = (kCaptionWidth - (used_right + used_left + 1)) / 2;
   for (int y = -1; y <= m.height; ++y) {
     for (int x = -1; x <= m.width; ++x) {
       const int px = left + x, py = top + y;
