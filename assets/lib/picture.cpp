@@ -49,6 +49,10 @@ Rgb6 GetColour(const Palette6& pal, int index) {
 void SetGradient(Palette6& pal, int first, int last, const std::vector<Rgb6>& stops) {
   const int n = last - first;
   const int segments = int(stops.size()) - 1;
+  if (segments < 1) {  // one stop: a single colour throughout
+    for (int i = first; i <= last; ++i) SetColour(pal, i, stops.at(0));
+    return;
+  }
   for (int i = 0; i <= n; ++i) {
     const double pos = n == 0 ? 0.0 : double(i) * segments / n;
     const int s = std::min(int(pos), segments - 1);

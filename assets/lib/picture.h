@@ -19,8 +19,8 @@ Palette6 BlackPalette();
 void SetColour(Palette6& pal, int index, Rgb6 c);
 Rgb6 GetColour(const Palette6& pal, int index);
 
-// Colours first..last along a piecewise-linear gradient through stops
-// (at least two), spaced evenly, each component rounded to nearest.
+// Colours first..last along a piecewise-linear gradient through stops,
+// spaced evenly, each component rounded to nearest; one stop fills them all.
 void SetGradient(Palette6& pal, int first, int last, const std::vector<Rgb6>& stops);
 
 // A 320-pixel-wide picture of colour indices, row-major.
