@@ -37,7 +37,9 @@ std::string g_title = "PC";
 
 volatile std::sig_atomic_t g_sigterm = 0;
 void (*g_previous_sigterm)(int) = SIG_DFL;
-extern "C" void OnSigterm(int) { g_sigterm = 1; }
+extern "C" void OnSigterm(int) {
+  g_sigterm = 1;
+}
 
 // In deterministic mode frames come faster than real time: a window shows
 // about 60 of them a wall second.
@@ -51,9 +53,12 @@ bool HostHasDisplay() {
 
 Sink ChooseSink(const Config& cfg) {
   switch (cfg.display) {
-    case DisplayKind::kNone: return Sink::kHeadless;
-    case DisplayKind::kShared: return Sink::kShared;
-    case DisplayKind::kAuto: return WindowSupported() && HostHasDisplay() ? Sink::kWindow : Sink::kHeadless;
+    case DisplayKind::kNone:
+      return Sink::kHeadless;
+    case DisplayKind::kShared:
+      return Sink::kShared;
+    case DisplayKind::kAuto:
+      return WindowSupported() && HostHasDisplay() ? Sink::kWindow : Sink::kHeadless;
     case DisplayKind::kWindow:
       if (WindowSupported()) return Sink::kWindow;
       std::fprintf(stderr,
@@ -136,7 +141,9 @@ void NoteRetrace(const RetraceInfo& at) {
   d.last_row = at.pos.row;
 }
 
-RetraceInfo Now(int64_t now_ns) { return RetraceInfo{now_ns, SongPosition(), State().vga.frame_count}; }
+RetraceInfo Now(int64_t now_ns) {
+  return RetraceInfo{now_ns, SongPosition(), State().vga.frame_count};
+}
 
 }  // namespace
 
@@ -153,9 +160,12 @@ bool DisplayWantsPicture() {
   Select();
   if (RecorderActive() && RecorderWants(Now(NowNs()))) return true;
   switch (g_sink) {
-    case Sink::kHeadless: return false;
-    case Sink::kShared: return true;
-    case Sink::kWindow: return PresentDue();
+    case Sink::kHeadless:
+      return false;
+    case Sink::kShared:
+      return true;
+    case Sink::kWindow:
+      return PresentDue();
   }
   return false;
 }
@@ -196,12 +206,17 @@ void DisplayShutdown() {
   g_selected = false;
 }
 
-void SetWindowClosedHandler(void (*fn)()) { g_closed_handler = fn; }
-void SetDisplayTitle(const char* title) { g_title = title ? title : "PC"; }
+void SetWindowClosedHandler(void (*fn)()) {
+  g_closed_handler = fn;
+}
+void SetDisplayTitle(const char* title) {
+  g_title = title ? title : "PC";
+}
 
 void WriteSharedPicture(DisplayShared& shared, const Picture& picture, int64_t time_ns,
                         uint32_t refresh_mhz) {
-  const uint64_t next = std::atomic_ref<uint64_t>(shared.sequence).load(std::memory_order_relaxed) + 1;
+  const uint64_t next =
+      std::atomic_ref<uint64_t>(shared.sequence).load(std::memory_order_relaxed) + 1;
   std::atomic_ref<uint64_t>(shared.writes_begun).store(next, std::memory_order_relaxed);
   std::atomic_thread_fence(std::memory_order_release);
   shared.picture.width = picture.width;

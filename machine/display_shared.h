@@ -9,10 +9,10 @@
 namespace machine {
 
 struct DisplayShared {
-  uint64_t sequence;      // incremented after each new picture
-  int64_t time_ns;        // virtual time of that picture
-  uint32_t refresh_mhz;   // refresh rate in mHz
-  uint8_t quit_requested; // the window was closed
+  uint64_t sequence;       // incremented after each new picture
+  int64_t time_ns;         // virtual time of that picture
+  uint32_t refresh_mhz;    // refresh rate in mHz
+  uint8_t quit_requested;  // the window was closed
   // The machine's previous vertical retrace (of whichever program ran on it),
   // so that a snapshot moment that has passed is not taken again by the
   // next program.

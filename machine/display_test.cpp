@@ -16,7 +16,9 @@
 
 // Trying to open a window connects SDL to the session bus, whose library
 // keeps a buffer for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
 
 namespace machine {
 namespace {
@@ -39,19 +41,20 @@ TEST(LayoutTest, FourByThreeOrWholeMultiplesLetterboxed) {
   const ScaleKind A = ScaleKind::kAspect, I = ScaleKind::kInteger;
   const LayoutCase cases[] = {
       {640, 480, 320, 400, 400, A, {0, 0, 640, 480}, {0, 0, 640, 480}},
-      {800, 480, 320, 400, 400, A, {80, 0, 640, 480}, {80, 0, 640, 480}},     // pillarbox
-      {640, 600, 320, 200, 200, A, {0, 60, 640, 480}, {0, 60, 640, 480}},     // letterbox
-      {640, 480, 720, 400, 400, A, {0, 0, 640, 480}, {0, 0, 640, 480}},       // text mode
-      {640, 480, 320, 400, 480, A, {0, 0, 640, 480}, {0, 40, 640, 400}},      // 480-line sync
+      {800, 480, 320, 400, 400, A, {80, 0, 640, 480}, {80, 0, 640, 480}},       // pillarbox
+      {640, 600, 320, 200, 200, A, {0, 60, 640, 480}, {0, 60, 640, 480}},       // letterbox
+      {640, 480, 720, 400, 400, A, {0, 0, 640, 480}, {0, 0, 640, 480}},         // text mode
+      {640, 480, 320, 400, 480, A, {0, 0, 640, 480}, {0, 40, 640, 400}},        // 480-line sync
       {1280, 960, 320, 400, 400, I, {160, 80, 960, 800}, {160, 80, 960, 800}},  // 3x2
       {1280, 960, 320, 400, 480, I, {0, 0, 1280, 960}, {0, 80, 1280, 800}},     // 4x2
       {1000, 800, 320, 200, 200, I, {20, 0, 960, 800}, {20, 0, 960, 800}},  // 3x4: 6:5, nearest 4:3
-      {300, 300, 320, 200, 200, I, {0, 37, 300, 225}, {0, 37, 300, 225}},  // too small: 4:3 fit
+      {300, 300, 320, 200, 200, I, {0, 37, 300, 225}, {0, 37, 300, 225}},   // too small: 4:3 fit
   };
   for (const LayoutCase& c : cases) {
     const WindowLayout l = ComputeLayout(c.out_w, c.out_h, c.pic_w, c.pic_h, c.lines, c.scale);
     EXPECT_EQ(l.frame, c.frame) << c.out_w << "x" << c.out_h << " " << c.pic_w << "x" << c.pic_h;
-    EXPECT_EQ(l.picture, c.picture) << c.out_w << "x" << c.out_h << " " << c.pic_w << "x" << c.pic_h;
+    EXPECT_EQ(l.picture, c.picture)
+        << c.out_w << "x" << c.out_h << " " << c.pic_w << "x" << c.pic_h;
     EXPECT_GE(l.scale_x, 1);
     EXPECT_GE(l.scale_y, 1);
     EXPECT_LE(l.picture.w, c.out_w);
@@ -73,9 +76,9 @@ TEST(MonitorFrameTest, The480LinePairSetsA480LineFrame) {
   };
   // Miscellaneous Output 63h (400-line pair), E3h (480-line pair), and the
   // other two pairs, which leave the picture filling the screen.
-  for (const Case c : {Case{400, 1, 0, 400}, Case{400, 1, 1, 480}, Case{400, 0, 1, 400},
-                       Case{400, 0, 0, 400}, Case{480, 1, 1, 480}, Case{200, 1, 1, 480},
-                       Case{480, 1, 0, 480}}) {
+  for (const Case c :
+       {Case{400, 1, 0, 400}, Case{400, 1, 1, 480}, Case{400, 0, 1, 400}, Case{400, 0, 0, 400},
+        Case{480, 1, 1, 480}, Case{200, 1, 1, 480}, Case{480, 1, 0, 480}}) {
     auto p = Uniform(320, c.height, 0);
     p->hsync_negative = c.hsync_negative;
     p->vsync_negative = c.vsync_negative;
@@ -93,12 +96,13 @@ TEST(ScanCodeTest, SetOneCodesOfTheKeys) {
   // USB HID usages (what SDL reports) of Esc, A, Q, M, Z, 1, 9, 0, Enter,
   // Space, Backspace, Tab, left Shift, left Alt, F1, F10, Up, Left, Right,
   // Down, keypad Enter, right Ctrl.
-  const Case cases[] = {{41, 0x01, false}, {4, 0x1E, false},  {20, 0x10, false}, {16, 0x32, false},
-                        {29, 0x2C, false}, {30, 0x02, false}, {38, 0x0A, false}, {39, 0x0B, false},
-                        {40, 0x1C, false}, {44, 0x39, false}, {42, 0x0E, false}, {43, 0x0F, false},
-                        {225, 0x2A, false}, {226, 0x38, false}, {58, 0x3B, false}, {67, 0x44, false},
-                        {82, 0x48, true},  {80, 0x4B, true},  {79, 0x4D, true},  {81, 0x50, true},
-                        {88, 0x1C, true},  {228, 0x1D, true}};
+  const Case cases[] = {
+      {41, 0x01, false},  {4, 0x1E, false},   {20, 0x10, false}, {16, 0x32, false},
+      {29, 0x2C, false},  {30, 0x02, false},  {38, 0x0A, false}, {39, 0x0B, false},
+      {40, 0x1C, false},  {44, 0x39, false},  {42, 0x0E, false}, {43, 0x0F, false},
+      {225, 0x2A, false}, {226, 0x38, false}, {58, 0x3B, false}, {67, 0x44, false},
+      {82, 0x48, true},   {80, 0x4B, true},   {79, 0x4D, true},  {81, 0x50, true},
+      {88, 0x1C, true},   {228, 0x1D, true}};
   for (const Case& c : cases) {
     bool extended = !c.extended;
     EXPECT_EQ(ScanCodeSet1(c.usage, &extended), c.code) << c.usage;
@@ -160,8 +164,10 @@ TEST_F(DisplayTest, WindowThatCannotOpenFallsBackToHeadless) {
   EXPECT_NE(err.find("cannot open a window"), std::string::npos) << err;
   EXPECT_NE(err.find("running headless"), std::string::npos) << err;
   EXPECT_FALSE(DisplayWantsPicture());
-  if (saved) setenv("DISPLAY", keep.c_str(), 1);
-  else unsetenv("DISPLAY");
+  if (saved)
+    setenv("DISPLAY", keep.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
 }
 
 TEST_F(DisplayTest, SharedDisplayPublishesEveryPicture) {

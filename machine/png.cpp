@@ -99,7 +99,8 @@ std::vector<uint8_t> RenderAsDisplayed(const Picture& picture, int width, int he
     const uint8_t* src = picture.rgb + size_t(fy) * picture.width * 3;
     uint8_t* dst = out.data() + size_t(y) * size_t(width) * 3;
     for (int x = 0; x < width; ++x) {
-      const uint8_t* p = src + size_t((2 * int64_t(x) + 1) * picture.width / (2 * int64_t(width))) * 3;
+      const uint8_t* p =
+          src + size_t((2 * int64_t(x) + 1) * picture.width / (2 * int64_t(width))) * 3;
       dst[0] = p[0];
       dst[1] = p[1];
       dst[2] = p[2];

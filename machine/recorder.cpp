@@ -41,7 +41,8 @@ bool MomentDue(const RetraceInfo& at) {
   const DisplayShared& d = State().display;
   const MusicPosition prev{d.last_order, d.last_row};
   for (const Moment& m : g_snap_at) {
-    if (Reached(m, at.now_ns, at.pos) && !(d.has_last_retrace && Reached(m, d.last_retrace_ns, prev)))
+    if (Reached(m, at.now_ns, at.pos) &&
+        !(d.has_last_retrace && Reached(m, d.last_retrace_ns, prev)))
       return true;
   }
   return false;
@@ -99,7 +100,9 @@ void RecorderOpen(const Config& cfg) {
   g_last_flush = std::chrono::steady_clock::now();
 }
 
-bool RecorderActive() { return g_trace || g_snapshots; }
+bool RecorderActive() {
+  return g_trace || g_snapshots;
+}
 
 bool RecorderWants(const RetraceInfo& at) {
   return g_trace || g_snap_pending || SnapshotDue(at);

@@ -201,8 +201,8 @@ TEST_F(RecorderTest, EveryNthFrameCountsTheMachinesFrames) {
   names.erase(std::remove_if(names.begin(), names.end(),
                              [](const std::string& n) { return n.find("-display") != n.npos; }),
               names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"snap-030-12-00000008.png",
-                                             "snap-030-13-00000012.png"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"snap-030-12-00000008.png", "snap-030-13-00000012.png"}));
 }
 
 // A moment that passed while an earlier program ran is not taken again by

@@ -12,7 +12,9 @@
 namespace machine {
 namespace {
 
-Rect Centred(int out_w, int out_h, int w, int h) { return Rect{(out_w - w) / 2, (out_h - h) / 2, w, h}; }
+Rect Centred(int out_w, int out_h, int w, int h) {
+  return Rect{(out_w - w) / 2, (out_h - h) / 2, w, h};
+}
 
 // The picture's lines inside the frame: full width, and the share of the
 // frame's height that the picture's lines have of the monitor's frame lines.
@@ -99,25 +101,30 @@ uint8_t ScanCodeSet1(int usage, bool* extended) {
     *extended = true;
     return kNavigation[usage - 73];
   }
-  if (usage == 83) return 0x45;  // Num Lock
+  if (usage == 83) return 0x45;      // Num Lock
   if (usage == 84 || usage == 88) {  // keypad / and keypad Enter
     *extended = true;
     return usage == 84 ? 0x35 : 0x1C;
   }
-  if (usage == 85) return 0x37;                                 // keypad *
-  if (usage == 86) return 0x4A;                                 // keypad -
-  if (usage == 87) return 0x4E;                                 // keypad +
+  if (usage == 85) return 0x37;  // keypad *
+  if (usage == 86) return 0x4A;  // keypad -
+  if (usage == 87) return 0x4E;  // keypad +
   if (usage >= 89 && usage <= 99) return kKeypad[usage - 89];
   switch (usage) {
-    case 224: return 0x1D;  // left Ctrl
-    case 225: return 0x2A;  // left Shift
-    case 226: return 0x38;  // left Alt
-    case 229: return 0x36;  // right Shift
-    case 228:               // right Ctrl
-    case 230:               // right Alt
+    case 224:
+      return 0x1D;  // left Ctrl
+    case 225:
+      return 0x2A;  // left Shift
+    case 226:
+      return 0x38;  // left Alt
+    case 229:
+      return 0x36;  // right Shift
+    case 228:       // right Ctrl
+    case 230:       // right Alt
       *extended = true;
       return usage == 228 ? 0x1D : 0x38;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -161,10 +168,14 @@ struct WindowPresenter::Impl {
   SDL_Texture* Upscaled(const WindowLayout& l);
 };
 
-bool WindowSupported() { return true; }
+bool WindowSupported() {
+  return true;
+}
 
 WindowPresenter::WindowPresenter() : impl_(std::make_unique<Impl>()) {}
-WindowPresenter::~WindowPresenter() { Close(); }
+WindowPresenter::~WindowPresenter() {
+  Close();
+}
 
 bool WindowPresenter::Open(const WindowOptions& options, std::string* error) {
   Close();
@@ -205,7 +216,9 @@ bool WindowPresenter::Open(const WindowOptions& options, std::string* error) {
   return true;
 }
 
-bool WindowPresenter::IsOpen() const { return impl_->renderer != nullptr; }
+bool WindowPresenter::IsOpen() const {
+  return impl_->renderer != nullptr;
+}
 
 void WindowPresenter::Impl::UploadPicture(const Picture& picture) {
   if (!native || native_w != picture.width || native_h != picture.height) {
@@ -229,8 +242,8 @@ SDL_Texture* WindowPresenter::Impl::Upscaled(const WindowLayout& l) {
   if (w == l.picture.w && h == l.picture.h) return nullptr;
   if (!SDL_RenderTargetSupported(renderer)) return nullptr;
   if (!upscaled || up_w != w || up_h != h) {
-    upscaled.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                     w, h));
+    upscaled.reset(
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, w, h));
     if (!upscaled) return nullptr;
     SDL_SetTextureScaleMode(upscaled.get(), SDL_ScaleModeLinear);
     up_w = w;
@@ -315,8 +328,8 @@ bool WindowPresenter::ReadBack(std::vector<uint8_t>& rgb, int& width, int& heigh
   SDL_GetRendererOutputSize(impl_->renderer, &width, &height);
   impl_->Draw();
   rgb.assign(size_t(width) * size_t(height) * 3, 0);
-  const bool ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGB24,
-                                       rgb.data(), width * 3) == 0;
+  const bool ok = SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(),
+                                       width * 3) == 0;
   SDL_RenderPresent(impl_->renderer);
   return ok;
 }
@@ -345,17 +358,27 @@ void WindowPresenter::Close() {
 struct WindowPresenter::Impl {};
 WindowPresenter::WindowPresenter() = default;
 WindowPresenter::~WindowPresenter() = default;
-bool WindowSupported() { return false; }
+bool WindowSupported() {
+  return false;
+}
 bool WindowPresenter::Open(const WindowOptions&, std::string* error) {
   if (error) *error = "this build has no window (SDL2 was not found when it was built)";
   return false;
 }
-bool WindowPresenter::IsOpen() const { return false; }
+bool WindowPresenter::IsOpen() const {
+  return false;
+}
 void WindowPresenter::Present(const Picture&) {}
-WindowEvents WindowPresenter::Pump() { return {}; }
+WindowEvents WindowPresenter::Pump() {
+  return {};
+}
 void WindowPresenter::ToggleFullscreen() {}
-bool WindowPresenter::IsFullscreen() const { return false; }
-bool WindowPresenter::ReadBack(std::vector<uint8_t>&, int&, int&) { return false; }
+bool WindowPresenter::IsFullscreen() const {
+  return false;
+}
+bool WindowPresenter::ReadBack(std::vector<uint8_t>&, int&, int&) {
+  return false;
+}
 void WindowPresenter::Close() {}
 
 #endif

@@ -21,8 +21,8 @@ struct Rect {
 
 // Where a picture goes in a window (or output) of out_w x out_h pixels.
 struct WindowLayout {
-  Rect frame;    // the monitor's screen: 4:3 (aspect) or the whole-multiple frame
-  Rect picture;  // the picture's lines within it (less than the frame for 480-line sync)
+  Rect frame;            // the monitor's screen: 4:3 (aspect) or the whole-multiple frame
+  Rect picture;          // the picture's lines within it (less than the frame for 480-line sync)
   int scale_x, scale_y;  // whole-multiple nearest-neighbour upscale of the picture
 };
 WindowLayout ComputeLayout(int out_w, int out_h, const Picture& picture, ScaleKind scale);

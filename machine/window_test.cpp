@@ -25,7 +25,9 @@
 // allocations for the life of the process, and SDL unloads those libraries
 // when it quits, so that the leaks cannot even be named for a suppression.
 // Leak checking is off for this test alone; the other sanitizers stay on.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options() {
+  return "detect_leaks=0";
+}
 
 namespace machine {
 namespace {
@@ -90,7 +92,9 @@ class WindowTest : public ::testing::Test {
     SetWindowClosedHandler(nullptr);
   }
   static inline int closed_calls = 0;
-  static void OnClosed() { ++closed_calls; }
+  static void OnClosed() {
+    ++closed_calls;
+  }
 };
 
 // 320x400: the left half red, the right half blue, the top line white.
