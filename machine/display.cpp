@@ -75,7 +75,6 @@ void Select() {
   const Config& cfg = GetConfig();
   RecorderOpen(cfg);
   g_sink = ChooseSink(cfg);
-  g_window_options.title = g_title;
   g_window_options.scale = cfg.scale;
   g_window_options.fullscreen = cfg.fullscreen;
   g_last_present = WallClock::time_point{};
@@ -107,6 +106,7 @@ bool PresentDue() {
 
 void OpenWindow() {
   g_window = std::make_unique<WindowPresenter>();
+  g_window_options.title = g_title;
   std::string error;
   if (g_window->Open(g_window_options, &error)) return;
   std::fprintf(stderr, "Display: cannot open a window (%s); running headless.\n", error.c_str());
