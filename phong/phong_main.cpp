@@ -11,6 +11,7 @@ namespace {
 constexpr uint32_t kImageBytes = 64 * 1024;
 
 void PhongMain() {
+  LoadCaption();
   Render3DInit();
   MusicSyncInit();
   PhongPart();

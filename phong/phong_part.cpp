@@ -58,7 +58,6 @@ void SetUpDisplay() {
 }
 
 void SetUpPart() {
-  CaptionSegment();
   HeapMark = runtime::Mark();
   Depth = Request<DepthEntry>(kFaceCount * 6u);
   Work = Request<Vec3>(kVertexCount * 12u);
@@ -104,10 +103,8 @@ void CopyCaption(uint16_t src_seg, uint16_t dst_seg) {
   }
 }
 
-uint16_t CaptionSegment() {
-  if (CaptionSeg == 0) CaptionSeg = runtime::PlaceStatic(&CaptionData, sizeof CaptionData).seg;
-  return CaptionSeg;
-}
+void LoadCaption() { CaptionSeg = runtime::PlaceStatic(&CaptionData, sizeof CaptionData).seg; }
+uint16_t CaptionSegment() { return CaptionSeg; }
 
 void PhongSetUp() { SetUpPart(); }
 void PhongDrawFrame() { DrawPhongFrame(); }

@@ -17,5 +17,7 @@ void PhongTearDown();
 // same place of the frame buffer at dst_seg:0.
 void CopyCaption(uint16_t src_seg, uint16_t dst_seg);
 
-// The segment the built-in caption picture was placed at (for CopyCaption).
+// The caption picture is built into the program: LoadCaption places it in
+// the load image (as the program's loader would), CaptionSegment tells where.
+void LoadCaption();
 uint16_t CaptionSegment();

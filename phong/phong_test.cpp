@@ -24,7 +24,10 @@ namespace {
 
 class PhongPartTest : public ::testing::Test {
  protected:
-  void SetUp() override { objects_test::BootMachine(objects_test::TestConfig(53, 0)); }
+  void SetUp() override {
+    objects_test::BootMachine(objects_test::TestConfig(53, 0));
+    LoadCaption();
+  }
 };
 
 bool HasOut8(const std::vector<machine::PortEvent>& t, size_t& from, uint16_t port, uint8_t v) {
@@ -111,6 +114,7 @@ TEST_F(PhongPartTest, The200RowsFillTheUpperHalfOf400Lines) {
 
 TEST_F(PhongPartTest, StartedAtItsEndOrderDrawsOneFrame) {
   objects_test::BootMachine(objects_test::TestConfig(62, 0));
+  LoadCaption();
   PhongPart();
   EXPECT_EQ(PartFrames, 1u);
   EXPECT_EQ(machine::State().vga.bios_mode, 0x03);
@@ -118,18 +122,18 @@ TEST_F(PhongPartTest, StartedAtItsEndOrderDrawsOneFrame) {
 }
 
 // Whole runs of the program, on a machine file the test inspects afterwards.
-struct Run {
+struct PhongRun {
   runtime::ChildRun child;
   std::vector<std::string> trace;
 };
 
-Run RunPhong(const std::string& dir, const std::string& song_start) {
+PhongRun RunPhong(const std::string& dir, const std::string& song_start) {
   const std::string machine_file = dir + "/machine", trace_file = dir + "/trace.txt";
   const std::vector<std::string> env = {
       "PATH=/usr/bin:/bin",         "VPC_CLOCK=deterministic", "VPC_DISPLAY=none",
       "VPC_SONG_START=" + song_start, "VPC_SONG_FACTOR=4",      "VPC_MACHINE=" + machine_file,
       "VPC_TRACE=" + trace_file};
-  Run r{runtime::RunExecutable(PHONG_EXE, dir, env), {}};
+  PhongRun r{runtime::RunExecutable(PHONG_EXE, dir, env), {}};
   std::ifstream in(trace_file);
   for (std::string line; std::getline(in, line);) r.trace.push_back(line);
   machine::Config cfg = objects_test::TestConfig();
@@ -151,20 +155,24 @@ void ExpectTimerUntouched() {
 TEST(PhongProgramTest, RunsToOrder62AndEndsInTextMode) {
   objects_test::ScratchDir dir;
   dir.CopyData();
-  const Run r = RunPhong(dir.path, "61:56");
+  const PhongRun r = RunPhong(dir.path, "61:56");
   EXPECT_EQ(r.child.exit_code, 0) << r.child.out << r.child.err;
   EXPECT_EQ(r.child.out, "");
   EXPECT_TRUE(Has(r.trace, "size=320x400"));
-  ASSERT_FALSE(r.trace.empty());
-  EXPECT_NE(r.trace.back().find("size=720x400"), std::string::npos) << r.trace.back();
+  // The program ends right after its mode set, before another retrace: the
+  // machine it leaves shows the text screen.
   EXPECT_EQ(machine::State().vga.bios_mode, 0x03);
+  static machine::Picture pic;
+  machine::Scanout(pic);
+  EXPECT_EQ(pic.width, 720);
+  EXPECT_EQ(pic.height, 400);
   ExpectTimerUntouched();
 }
 
 TEST(PhongProgramTest, MissingNormalsEndsWithRunTimeError2InTextMode) {
   objects_test::ScratchDir dir;
   dir.CopyData({"PHONGB03.NOR"});
-  const Run r = RunPhong(dir.path, "53:0");
+  const PhongRun r = RunPhong(dir.path, "53:0");
   EXPECT_EQ(r.child.exit_code, 2);
   EXPECT_TRUE(r.child.out.rfind("Runtime error 002 at ", 0) == 0) << r.child.out;
   EXPECT_EQ(r.child.out.substr(r.child.out.size() - 3), ".\r\n");
@@ -175,7 +183,7 @@ TEST(PhongProgramTest, MissingNormalsEndsWithRunTimeError2InTextMode) {
 TEST(PhongProgramTest, MissingSinTableEndsWithRunTimeError2InGraphics) {
   objects_test::ScratchDir dir;
   dir.CopyData({"TABLE.SIN"});
-  const Run r = RunPhong(dir.path, "53:0");
+  const PhongRun r = RunPhong(dir.path, "53:0");
   EXPECT_EQ(r.child.exit_code, 2);
   EXPECT_TRUE(r.child.out.rfind("Runtime error 002 at ", 0) == 0) << r.child.out;
   EXPECT_EQ(machine::State().vga.bios_mode, 0x13);
