@@ -17,6 +17,7 @@ namespace {
 
 const char* PartName = "";
 uint16_t FrameAngles[3];
+int64_t FrameAnglesNs = 0;  // when they were read
 
 int LogLevel() {
   static const int level = [] {
@@ -47,6 +48,7 @@ void NoteFrameAngles(uint16_t ax, uint16_t ay, uint16_t az) {
   FrameAngles[0] = ax;
   FrameAngles[1] = ay;
   FrameAngles[2] = az;
+  FrameAnglesNs = machine::NowNs();
 }
 
 bool EndFrame(uint16_t buf_seg, uint16_t end_order, uint16_t& order, uint16_t& row) {
@@ -59,7 +61,7 @@ bool FinishFrame(uint16_t end_order, uint16_t& order, uint16_t& row) {
   GetMusicPos(order, row);
   if (LogLevel() >= 2) {
     std::fprintf(stderr, "frame %s %u %lld %u:%u %u %u %u\n", PartName, unsigned(PartFrames),
-                 static_cast<long long>(machine::NowNs()), unsigned(order), unsigned(row),
+                 static_cast<long long>(FrameAnglesNs), unsigned(order), unsigned(row),
                  unsigned(FrameAngles[0]), unsigned(FrameAngles[1]), unsigned(FrameAngles[2]));
   }
   return order == end_order;

@@ -20,7 +20,8 @@ extern uint32_t PartFrames;
 // Notes a part's start: the frame count goes to 0. For debugging, the
 // environment variable OBJECTS_LOG_PARTS sends to standard error a line per
 // part start (name, music position, machine time) when it is 1 or more, and
-// a line per frame (the angles of its vertex rotation) when it is 2 or more.
+// a line per frame (the angles of its vertex rotation and the machine time
+// they were read at) when it is 2 or more.
 void BeginPart(const char* name);
 // The angles a frame rotates its vertices by, for the frame log.
 void NoteFrameAngles(uint16_t ax, uint16_t ay, uint16_t az);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/scanout.h"
 #include "machine/state.h"
 #include "objects/testkit.h"
 
@@ -79,8 +80,8 @@ struct TraceLine {
 
 std::vector<TraceLine> ReadTrace(const std::string& path) {
   std::vector<TraceLine> out;
-  std::istringstream in(std::string(objects_test::ReadFile(path).begin(),
-                                    objects_test::ReadFile(path).end()));
+  const std::vector<uint8_t> bytes = objects_test::ReadFile(path);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
   for (std::string line; std::getline(in, line);) {
     TraceLine t;
     const size_t p = line.find("pos="), s = line.find("size="), c = line.find("crc=");
@@ -131,8 +132,16 @@ TEST_F(ObjectsRunTest, EndsWithExitCode0InTextMode) {
   ExpectTimerNormal(m);
   const std::vector<TraceLine> trace = ReadTrace(dir_->path + "/trace.txt");
   ASSERT_FALSE(trace.empty());
-  EXPECT_EQ(trace.back().size, "720x400");
   EXPECT_EQ(trace.back().order, 53);
+  // What the screen shows now: attach to the machine the program left (the
+  // only test of this process that boots a machine).
+  setenv("VPC_MACHINE", (dir_->path + "/machine").c_str(), 1);
+  setenv("VPC_DISPLAY", "none", 1);
+  machine::Boot();
+  auto picture = std::make_unique<machine::Picture>();
+  machine::Scanout(*picture);
+  EXPECT_EQ(picture->width, 720);
+  EXPECT_EQ(picture->height, 400);
 }
 
 TEST_F(ObjectsRunTest, PartsRunInOrderEachAfterItsPredecessorsEnd) {
@@ -154,7 +163,9 @@ TEST_F(ObjectsRunTest, TraceShowsEveryPartMoving) {
     EXPECT_GT(DistinctPictures(trace, b[0], b[1]), 20u) << b[0];
   }
   for (const TraceLine& t : trace) {
-    if (t.order >= 31 && t.order < 53) ASSERT_EQ(t.size, "320x400") << t.order << ":" << t.row;
+    if (t.order >= 31 && t.order < 53) {
+      ASSERT_EQ(t.size, "320x400") << t.order << ":" << t.row;
+    }
   }
 }
 
@@ -341,7 +352,9 @@ TEST(ObjectsTimingTest, RotationFollowsTheTickRateNotTheFrameRate) {
     // part ends it a little earlier or later).
     const double start_gap =
         std::abs(double(PartStart(a.err, p.name) - PartStart(b.err, p.name))) * 1e-9 * p.hz;
-    if (p.name == std::string("SkullPart")) EXPECT_EQ(start_gap, 0.0);
+    if (p.name == std::string("SkullPart")) {
+      EXPECT_EQ(start_gap, 0.0);
+    }
     size_t j = 0;
     for (const TickAt& f : tb) {
       while (j + 1 < ta.size() && ta[j + 1].t <= f.t) ++j;

@@ -75,8 +75,10 @@ std::vector<uint8_t> ReadFile(const std::string& p) {
 }
 
 ProgramRun RunObjects(const std::string& dir, const std::map<std::string, std::string>& env) {
-  std::vector<std::string> entries = {"PATH=/usr/bin:/bin", "OBJECTS_LOG_PARTS=1"};
-  for (const auto& [k, v] : env) entries.push_back(k + "=" + v);
+  std::map<std::string, std::string> all = {{"PATH", "/usr/bin:/bin"}, {"OBJECTS_LOG_PARTS", "1"}};
+  for (const auto& [k, v] : env) all[k] = v;
+  std::vector<std::string> entries;
+  for (const auto& [k, v] : all) entries.push_back(k + "=" + v);
   const runtime::ChildRun r = runtime::RunInChild([&] {
     std::vector<char*> envp;
     for (std::string& s : entries) envp.push_back(s.data());

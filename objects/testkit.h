@@ -37,7 +37,7 @@ struct ProgramRun {
   std::string out, err;
 };
 // Runs the OBJECTS executable in dir with the given VPC_ variables (and
-// OBJECTS_LOG_PARTS=1) in an environment of its own.
+// OBJECTS_LOG_PARTS=1 unless env sets it) in an environment of its own.
 ProgramRun RunObjects(const std::string& dir, const std::map<std::string, std::string>& env);
 
 std::string DataDir();
