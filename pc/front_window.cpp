@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "machine/config.h"
+#include "machine/display_shared.h"
 #include "machine/keyboard.h"
 #include "machine/state.h"
 #include "machine/window.h"
@@ -42,10 +43,9 @@ bool ServiceFrontWindow() {
   for (uint8_t code : ev.scan_codes) machine::KeyboardPress(code);
   if (ev.closed) return false;
   // The program on the machine publishes each new picture at its retraces.
-  const machine::DisplayShared& d = machine::State().display;
-  if (d.sequence != g_shown_sequence) {
-    g_shown_sequence = d.sequence;
-    g_window->Present(d.picture);
+  static machine::Picture picture;
+  if (machine::ReadSharedPicture(machine::State().display, picture, &g_shown_sequence)) {
+    g_window->Present(picture);
   }
   return true;
 }

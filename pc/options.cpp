@@ -31,6 +31,7 @@ constexpr OptionSpec kSpecs[] = {
     {"keys", "VPC_KEYS", nullptr, "=LIST  key schedule MOMENT=HEXCODE, comma-separated"},
     {"mem-free", "VPC_MEM_FREE", nullptr, "=BYTES  conventional memory free for each program"},
     {"data-dir", nullptr, nullptr, "=DIR  directory with the programs' data files"},
+    {"machine", nullptr, nullptr, "=FILE  run on the shared machine in FILE (kept afterwards)"},
 };
 
 std::string Upper(std::string s) {
@@ -49,7 +50,8 @@ std::string ApplyOption(const std::string& arg, Options& out) {
   }
   for (const OptionSpec& s : kSpecs) {
     if (name != s.name) continue;
-    bool takes_value = s.value == nullptr && (s.var != nullptr || name == "data-dir");
+    bool takes_value =
+        s.value == nullptr && (s.var != nullptr || name == "data-dir" || name == "machine");
     if (takes_value != has_value) {
       return takes_value ? "--" + name + " needs a value: --" + name + "=..."
                          : "--" + name + " takes no value";
@@ -57,6 +59,7 @@ std::string ApplyOption(const std::string& arg, Options& out) {
     if (name == "headless") out.headless = true;
     if (name == "window") out.window = true;
     if (name == "data-dir") out.data_dir = value;
+    if (name == "machine") out.machine_file = value;
     if (s.var) out.env.push_back(std::string(s.var) + "=" + (s.value ? s.value : value));
     return "";
   }

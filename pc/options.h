@@ -14,6 +14,7 @@ struct Options {
   bool headless = false;
   bool window = false;
   std::string data_dir;                // where the programs' data files are
+  std::string machine_file;            // a machine file to use and keep, or empty
 };
 
 // Parses argv (without argv[0]). Returns an empty string or one error line.

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "machine/config.h"
+#include "machine/display_shared.h"
 #include "machine/interrupts.h"
 #include "machine/ports.h"
 #include "machine/state.h"
@@ -71,16 +72,20 @@ int ExitCodeOf(int status) {
 // Waits for the child, serving the window meanwhile. Returns its exit code;
 // closed is set when the user closed the window (the child is then ended).
 int WaitServing(pid_t pid, bool window, bool& closed) {
-  int status = 0;
+  // A program asked to stop ends at its next retrace; one that does not
+  // within a few seconds is killed.
+  constexpr int kPatienceTicks = 300;
+  int status = 0, waited = 0;
   while (true) {
     pid_t r = waitpid(pid, &status, window ? WNOHANG : 0);
     if (r == pid) return ExitCodeOf(status);
     if (r < 0) return 127;
     if (!closed && !ServiceFrontWindow()) {
       closed = true;
-      machine::State().display.quit_requested = 1;
+      machine::RequestSharedQuit(machine::State().display);
       kill(pid, SIGTERM);
     }
+    if (closed && ++waited == kPatienceTicks) kill(pid, SIGKILL);
     timespec ts{0, 10'000'000};
     nanosleep(&ts, nullptr);
   }
@@ -116,7 +121,7 @@ int RunPrograms(const Options& o, const std::vector<Program>& programs) {
   if (symlink(command_bin.c_str(), comspec.c_str()) != 0) comspec = command_bin;
 
   bool window = o.window || (!o.headless && getenv("DISPLAY") != nullptr);
-  std::string machine_file = dir + "/machine";
+  std::string machine_file = o.machine_file.empty() ? dir + "/machine" : o.machine_file;
   std::vector<std::string> env = ChildEnvironment(o, machine_file, comspec, window);
   std::vector<std::string> vpc;
   for (const std::string& s : env) {

@@ -78,15 +78,16 @@ ChildRun RunInChild(std::function<void()> body) {
 }
 
 ChildRun RunExecutable(const std::string& exe, const std::string& dir,
-                       const std::vector<std::string>& env) {
+                       const std::vector<std::string>& env, const std::vector<std::string>& args) {
   return RunInChild([&] {
-    std::vector<std::string> entries = env;
-    std::vector<char*> envp;
+    std::vector<std::string> entries = env, words = args;
+    std::vector<char*> envp, argv = {const_cast<char*>(exe.c_str())};
     for (std::string& e : entries) envp.push_back(e.data());
+    for (std::string& w : words) argv.push_back(w.data());
     envp.push_back(nullptr);
+    argv.push_back(nullptr);
     if (chdir(dir.c_str()) != 0) _exit(120);
-    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-    execve(exe.c_str(), argv, envp.data());
+    execve(exe.c_str(), argv.data(), envp.data());
     _exit(121);
   });
 }

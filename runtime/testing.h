@@ -19,9 +19,10 @@ struct ChildRun {
 ChildRun RunInChild(std::function<void()> body);
 
 // Runs an executable as a program would be started: in directory dir, with
-// exactly the environment given (NAME=VALUE entries) and no arguments.
+// exactly the environment given (NAME=VALUE entries) and the arguments given.
 ChildRun RunExecutable(const std::string& exe, const std::string& dir,
-                       const std::vector<std::string>& env);
+                       const std::vector<std::string>& env,
+                       const std::vector<std::string>& args = {});
 
 // A fresh private machine for a test: deterministic clock, no display sink,
 // otherwise the default configuration.
