@@ -1,6 +1,8 @@
 // The pictures, palettes, point logo and caption: every constraint the
 // programs rely on, the PCX files read back the way the OBJECTS loader
 // reads them, and the same bytes from every run of the generators.
+#include "assets/lib/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +17,6 @@
 #include "assets/lib/letters.h"
 #include "assets/lib/pcx.h"
 #include "assets/lib/picture.h"
-#include "assets/lib/pictures.h"
 
 namespace assets {
 namespace {
@@ -48,7 +49,9 @@ PcxReadState FreshState(uint8_t fill = 0xEE) {
   return st;
 }
 
-int Luma(Rgb6 c) { return 2 * c.r + 4 * c.g + c.b; }
+int Luma(Rgb6 c) {
+  return 2 * c.r + 4 * c.g + c.b;
+}
 
 // ---- the reader ---------------------------------------------------------
 
@@ -241,7 +244,8 @@ TEST(EnvMapPicturesTest, BackgroundUsesColours195To241) {
   std::set<int> around;
   for (int a = 0; a < 360; a += 15) {
     const double r = 20, t = a * 3.14159265358979 / 180;
-    around.insert(back[size_t(98 + int(r * std::sin(t))) * 320 + size_t(158 + int(r * std::cos(t)))]);
+    around.insert(
+        back[size_t(98 + int(r * std::sin(t))) * 320 + size_t(158 + int(r * std::cos(t)))]);
   }
   EXPECT_GT(around.size(), 10u);
 }
@@ -314,7 +318,8 @@ TEST(LogoPointsTest, PaletteFollowsItsRamps) {
   const struct {
     int index;
     Rgb6 rgb;
-  } fixed[] = {{0, {0, 0, 0}}, {80, {0, 0, 30}}, {162, {0, 0, 61}}, {163, {1, 1, 61}}, {255, {63, 63, 63}}};
+  } fixed[] = {
+      {0, {0, 0, 0}}, {80, {0, 0, 30}}, {162, {0, 0, 61}}, {163, {1, 1, 61}}, {255, {63, 63, 63}}};
   for (const auto& f : fixed) {
     const Rgb6 c = GetColour(pal, f.index);
     EXPECT_EQ(std::vector<int>({c.r, c.g, c.b}), std::vector<int>({f.rgb.r, f.rgb.g, f.rgb.b}))
@@ -324,7 +329,9 @@ TEST(LogoPointsTest, PaletteFollowsItsRamps) {
 
 // ---- caption ------------------------------------------------------------
 
-uint8_t CaptionAt(int x, int y) { return CaptionData.pixels[y * 320 + x]; }
+uint8_t CaptionAt(int x, int y) {
+  return CaptionData.pixels[y * 320 + x];
+}
 
 TEST(CaptionTest, BoxFramesGroundAndNothingBeside) {
   std::set<int> inside;

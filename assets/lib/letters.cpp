@@ -40,7 +40,9 @@ const Glyph kGlyphs[] = {
 };
 // clang-format on
 
-int Shift(int row) { return (kGlyphHeight - 1 - row) / kSlant; }
+int Shift(int row) {
+  return (kGlyphHeight - 1 - row) / kSlant;
+}
 
 }  // namespace
 
@@ -71,7 +73,8 @@ TextMask ItalicLine(const std::string& text) {
     const Glyph& g = *glyphs[i];
     for (int y = 0; y < kGlyphHeight; ++y) {
       for (int x = 0; x < g.width; ++x) {
-        if (g.rows[y][x] == '#') m.letter[size_t(y) * size_t(width) + size_t(left + x + Shift(y))] = int(i) + 1;
+        if (g.rows[y][x] == '#')
+          m.letter[size_t(y) * size_t(width) + size_t(left + x + Shift(y))] = int(i) + 1;
       }
     }
     left += g.width + kLetterGap;

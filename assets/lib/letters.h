@@ -28,7 +28,9 @@ struct TextMask {
   int height = kGlyphHeight;
   std::vector<int> letter;
   int At(int x, int y) const {
-    return x < 0 || y < 0 || x >= width || y >= height ? 0 : letter[size_t(y) * size_t(width) + size_t(x)];
+    return x < 0 || y < 0 || x >= width || y >= height
+               ? 0
+               : letter[size_t(y) * size_t(width) + size_t(x)];
   }
 };
 // Exits the generator with a message when text holds a character without

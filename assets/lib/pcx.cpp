@@ -1,8 +1,8 @@
 #include "assets/lib/pcx.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace assets {
 namespace {
@@ -20,17 +20,17 @@ void PutWord(std::vector<uint8_t>& out, size_t at, uint16_t v) {
 
 std::vector<uint8_t> Header() {
   std::vector<uint8_t> h(kHeaderBytes, 0);
-  h[0] = 0x0A;  // manufacturer mark
-  h[1] = 5;     // version: 256-colour palette at the end
-  h[2] = 1;     // run-length encoding
-  h[3] = 8;     // bits per pixel in a plane
-  PutWord(h, 8, kPcxWidth - 1);    // window: 0, 0 .. 319, 199
+  h[0] = 0x0A;                   // manufacturer mark
+  h[1] = 5;                      // version: 256-colour palette at the end
+  h[2] = 1;                      // run-length encoding
+  h[3] = 8;                      // bits per pixel in a plane
+  PutWord(h, 8, kPcxWidth - 1);  // window: 0, 0 .. 319, 199
   PutWord(h, 10, kPcxHeight - 1);
-  PutWord(h, 12, kPcxWidth);       // resolution
+  PutWord(h, 12, kPcxWidth);  // resolution
   PutWord(h, 14, kPcxHeight);
-  h[65] = 1;                       // one plane
-  PutWord(h, 66, kPcxWidth);       // bytes per line
-  PutWord(h, 68, 1);               // colour palette
+  h[65] = 1;                  // one plane
+  PutWord(h, 66, kPcxWidth);  // bytes per line
+  PutWord(h, 68, 1);          // colour palette
   return h;
 }
 
@@ -67,7 +67,9 @@ void DecodeChunk(const uint8_t* chunk, size_t len, uint8_t& run_left, uint16_t& 
 
 }  // namespace
 
-uint8_t PaletteByteFrom6(uint8_t v6) { return uint8_t((v6 & 63) * 4 + ((v6 & 63) >> 4)); }
+uint8_t PaletteByteFrom6(uint8_t v6) {
+  return uint8_t((v6 & 63) * 4 + ((v6 & 63) >> 4));
+}
 
 std::vector<uint8_t> EncodePcx(const std::vector<uint8_t>& pixels,
                                const std::vector<uint8_t>& palette6) {

@@ -30,11 +30,15 @@ double Lattice(int32_t x, int32_t y, uint32_t seed) {
   return double(Hash(x, y, seed) >> 8) / double(1u << 24);
 }
 
-double Smooth(double t) { return t * t * (3.0 - 2.0 * t); }
+double Smooth(double t) {
+  return t * t * (3.0 - 2.0 * t);
+}
 
 }  // namespace
 
-Palette6 BlackPalette() { return Palette6(768, 0); }
+Palette6 BlackPalette() {
+  return Palette6(768, 0);
+}
 
 void SetColour(Palette6& pal, int index, Rgb6 c) {
   pal[size_t(index) * 3] = c.r;

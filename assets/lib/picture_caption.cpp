@@ -80,7 +80,8 @@ PalettedPicture MakeCaption() {
   DrawFrame(out.picture);
   const int block = (kLineCount - 1) * kLinePitch + kGlyphHeight;
   const int first = 2 + (kCaptionHeight - 4 - block) / 2;
-  for (int i = 0; i < kLineCount; ++i) DrawLine(out.picture, ItalicLine(kLines[i]), first + i * kLinePitch);
+  for (int i = 0; i < kLineCount; ++i)
+    DrawLine(out.picture, ItalicLine(kLines[i]), first + i * kLinePitch);
   return out;
 }
 

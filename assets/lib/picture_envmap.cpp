@@ -17,7 +17,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 Palette6 EnvMapPalette() {
   Palette6 pal = BlackPalette();
-  SetGradient(pal, 0, kEnvRampLast, {{0, 0, 0}, {3, 7, 26}, {12, 28, 48}, {36, 52, 62}, {63, 63, 63}});
+  SetGradient(pal, 0, kEnvRampLast,
+              {{0, 0, 0}, {3, 7, 26}, {12, 28, 48}, {36, 52, 62}, {63, 63, 63}});
   SetGradient(pal, kEnvRampLast + 1, kEnvBackFirst - 1, {{63, 63, 63}});
   SetGradient(pal, kEnvBackFirst, kEnvBackLast,
               {{3, 0, 7}, {18, 3, 24}, {38, 10, 26}, {56, 30, 12}, {63, 56, 36}, {63, 63, 56}});

@@ -71,7 +71,9 @@ bool InEmblem(int x, int y) {
 }
 
 // The still logo's pixel of a point: X * 256 div 320 (truncating), likewise Y.
-Cell PixelOf(Cell c) { return {c.first * 256 / 320, c.second * 256 / 320}; }
+Cell PixelOf(Cell c) {
+  return {c.first * 256 / 320, c.second * 256 / 320};
+}
 
 // A fixed scatter of the grid, so that ties between equally loose or snug
 // places spread over the whole emblem instead of piling up at one end.
@@ -102,7 +104,8 @@ class Trimmer {
   int Neighbours(Cell c) const {
     int n = 0;
     for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) n += (dx || dy) && cells_.count({c.first + dx, c.second + dy});
+      for (int dx = -1; dx <= 1; ++dx)
+        n += (dx || dy) && cells_.count({c.first + dx, c.second + dy});
     }
     return n;
   }

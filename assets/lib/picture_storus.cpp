@@ -29,16 +29,20 @@ Palette6 StorusPalette() {
               {{8, 4, 2}, {26, 16, 8}, {44, 38, 34}});
   SetGradient(pal, kStorusGroundFirst + kHalf, kStorusGroundLast,
               {{2, 2, 6}, {10, 10, 20}, {36, 38, 44}});
-  SetGradient(pal, kStorusSunFirst, kStorusSunLast, {{22, 36, 60}, {44, 54, 63}, {62, 63, 60}, {63, 63, 50}});
+  SetGradient(pal, kStorusSunFirst, kStorusSunLast,
+              {{22, 36, 60}, {44, 54, 63}, {62, 63, 60}, {63, 63, 50}});
   return pal;
 }
 
-int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(hi, v)); }
+int Clamp(int v, int lo, int hi) {
+  return std::max(lo, std::min(hi, v));
+}
 
 uint8_t SkyPixel(int u, int v) {
   const double sun = std::hypot(u - kSunU, (v - kSunV) * 1.2);
   if (sun < kGlowRadius) {
-    const double glow = sun < kSunRadius ? 1.0 : 1.0 - (sun - kSunRadius) / (kGlowRadius - kSunRadius);
+    const double glow =
+        sun < kSunRadius ? 1.0 : 1.0 - (sun - kSunRadius) / (kGlowRadius - kSunRadius);
     const int n = kStorusSunLast - kStorusSunFirst;
     return uint8_t(kStorusSunFirst + Clamp(int(glow * glow * n), 0, n));
   }

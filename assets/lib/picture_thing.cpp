@@ -19,9 +19,12 @@ constexpr double kCentre = 128;
 
 Palette6 ThingPalette() {
   Palette6 pal = BlackPalette();
-  SetGradient(pal, kCopper, kCopper + kFamily - 1, {{6, 2, 1}, {30, 13, 6}, {52, 32, 20}, {63, 52, 42}});
-  SetGradient(pal, kEnamel, kEnamel + kFamily - 1, {{0, 4, 6}, {4, 22, 26}, {18, 44, 46}, {46, 62, 60}});
-  SetGradient(pal, kGold, kGold + kFamily - 1, {{10, 6, 0}, {40, 28, 4}, {58, 48, 16}, {63, 62, 44}});
+  SetGradient(pal, kCopper, kCopper + kFamily - 1,
+              {{6, 2, 1}, {30, 13, 6}, {52, 32, 20}, {63, 52, 42}});
+  SetGradient(pal, kEnamel, kEnamel + kFamily - 1,
+              {{0, 4, 6}, {4, 22, 26}, {18, 44, 46}, {46, 62, 60}});
+  SetGradient(pal, kGold, kGold + kFamily - 1,
+              {{10, 6, 0}, {40, 28, 4}, {58, 48, 16}, {63, 62, 44}});
   SetGradient(pal, kGlint, 255, {{50, 50, 44}, {63, 63, 63}});
   return pal;
 }
@@ -30,11 +33,14 @@ uint8_t Shade(int family, double t) {
   return uint8_t(family + std::clamp(int(t * kFamily), 0, kFamily - 1));
 }
 
-int Mod(int a, int m) { return ((a % m) + m) % m; }
+int Mod(int a, int m) {
+  return ((a % m) + m) % m;
+}
 
 uint8_t TilePixel(int x, int y, double light) {
   const int tx = Mod(x - 16, kTile), ty = Mod(y - 16, kTile);
-  const int family = ((Mod((x - 16), 256) / kTile + Mod((y - 16), 256) / kTile) & 1) ? kEnamel : kCopper;
+  const int family =
+      ((Mod((x - 16), 256) / kTile + Mod((y - 16), 256) / kTile) & 1) ? kEnamel : kCopper;
   // A stud in the middle of every tile, lit from the upper left.
   const double sx = tx - 15.5, sy = ty - 15.5, stud = std::hypot(sx, sy);
   if (stud < 4.5) {
@@ -43,9 +49,9 @@ uint8_t TilePixel(int x, int y, double light) {
   }
   const double grain = (FractalNoise(x, y, 8, 2, 31) - 0.5) * 0.12;
   double t = 0.2 + 0.55 * light + grain;
-  if (tx < kBevel || ty < kBevel) t += 0.3;                                  // lit edges
-  if (tx >= kTile - kBevel || ty >= kTile - kBevel) t -= 0.25;               // shadowed edges
-  if (stud < 6.5) t -= 0.2;                                                   // the stud's rim
+  if (tx < kBevel || ty < kBevel) t += 0.3;                     // lit edges
+  if (tx >= kTile - kBevel || ty >= kTile - kBevel) t -= 0.25;  // shadowed edges
+  if (stud < 6.5) t -= 0.2;                                     // the stud's rim
   return Shade(family, t);
 }
 

@@ -2,6 +2,8 @@
 // preview_pictures OUT_DIR. The PCX pictures are read back from the data
 // directory through the loader-faithful reader, so what is shown is what
 // the programs get.
+#include "assets/lib/pictures.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +15,6 @@
 #include "assets/builtin.h"
 #include "assets/lib/pcx.h"
 #include "assets/lib/picture.h"
-#include "assets/lib/pictures.h"
 #include "machine/png.h"
 
 namespace {
@@ -34,7 +35,8 @@ bool SaveIndexed(const std::string& path, const uint8_t* pixels, int w, int h,
                  const Palette6& pal) {
   std::vector<uint8_t> big(size_t(w) * size_t(h) * 4);
   for (int y = 0; y < 2 * h; ++y) {
-    for (int x = 0; x < 2 * w; ++x) big[size_t(y) * size_t(2 * w) + size_t(x)] = pixels[(y / 2) * w + x / 2];
+    for (int x = 0; x < 2 * w; ++x)
+      big[size_t(y) * size_t(2 * w) + size_t(x)] = pixels[(y / 2) * w + x / 2];
   }
   return Save(path, assets::ToRgb(big, pal), 2 * w, 2 * h);
 }
@@ -55,7 +57,8 @@ bool LoadPcx(const std::string& name, assets::PcxReadState& st) {
 std::vector<uint8_t> TextureOf(const std::vector<uint8_t>& window) {
   std::vector<uint8_t> tex(65536);
   for (int v = 0; v < 256; ++v) {
-    for (int u = 0; u < 256; ++u) tex[size_t(v) * 256 + size_t(u)] = window[size_t(std::min(v, 199)) * 320 + size_t(u)];
+    for (int u = 0; u < 256; ++u)
+      tex[size_t(v) * 256 + size_t(u)] = window[size_t(std::min(v, 199)) * 320 + size_t(u)];
   }
   return tex;
 }
@@ -107,14 +110,16 @@ bool EnvMap(const std::string& out) {
   if (!LoadPcx("ENVIRMAP.PCX", st)) return false;
   bool ok = true;
   Palette6 levels = assets::BlackPalette();
-  for (int k = 1; k <= 3; ++k) assets::SetColour(levels, k, {uint8_t(21 * k), uint8_t(21 * k), uint8_t(21 * k)});
+  for (int k = 1; k <= 3; ++k)
+    assets::SetColour(levels, k, {uint8_t(21 * k), uint8_t(21 * k), uint8_t(21 * k)});
   ok &= SaveIndexed(out + "/envirmap_pcx_levels.png", st.window.data(), 320, 200, levels);
   const std::vector<int16_t> sin = LightTable();
   std::vector<uint8_t> tex(65536);
   for (int i = 0; i < 256; ++i) {
     for (int j = 0; j < 256; ++j) {
       const unsigned p = st.window[size_t(std::min(i, 199)) * 320 + size_t(j)];
-      tex[size_t(i) * 256 + size_t(j)] = uint8_t((p * LightValue(sin[size_t(i)], sin[size_t(j)])) & 0xFF);
+      tex[size_t(i) * 256 + size_t(j)] =
+          uint8_t((p * LightValue(sin[size_t(i)], sin[size_t(j)])) & 0xFF);
     }
   }
   ok &= SaveIndexed(out + "/envirmap_shaded_texture.png", tex.data(), 256, 256, st.palette6);
@@ -136,7 +141,8 @@ bool Logo(const std::string& out) {
   bool ok = SaveIndexed(out + "/logo_points_still.png", screen.data(), 320, 200, pal);
   std::vector<uint8_t> big(size_t(800) * 112);
   for (int y = 0; y < 112; ++y) {
-    for (int x = 0; x < 800; ++x) big[size_t(y) * 800 + size_t(x)] = grid[size_t(y / 4) * 200 + size_t(x / 4)];
+    for (int x = 0; x < 800; ++x)
+      big[size_t(y) * 800 + size_t(x)] = grid[size_t(y / 4) * 200 + size_t(x / 4)];
   }
   ok &= SaveIndexed(out + "/logo_points_grid.png", big.data(), 800, 112, pal);
   // The palette as a strip, colour i in column i.
@@ -152,15 +158,19 @@ bool Caption(const std::string& out) {
   Palette6 pal(CaptionData.palette, CaptionData.palette + 768);
   std::vector<uint8_t> box(size_t(assets::kCaptionWidth) * assets::kCaptionHeight);
   for (int y = 0; y < assets::kCaptionHeight; ++y) {
-    for (int x = 0; x < assets::kCaptionWidth; ++x) box[size_t(y) * assets::kCaptionWidth + size_t(x)] = CaptionData.pixels[y * 320 + x];
+    for (int x = 0; x < assets::kCaptionWidth; ++x)
+      box[size_t(y) * assets::kCaptionWidth + size_t(x)] = CaptionData.pixels[y * 320 + x];
   }
   std::vector<uint8_t> big(box.size() * 16);
   const int w = assets::kCaptionWidth * 4;
   for (int y = 0; y < assets::kCaptionHeight * 4; ++y) {
-    for (int x = 0; x < w; ++x) big[size_t(y) * size_t(w) + size_t(x)] = box[size_t(y / 4) * assets::kCaptionWidth + size_t(x / 4)];
+    for (int x = 0; x < w; ++x)
+      big[size_t(y) * size_t(w) + size_t(x)] =
+          box[size_t(y / 4) * assets::kCaptionWidth + size_t(x / 4)];
   }
   return SaveIndexed(out + "/caption.png", big.data(), w, assets::kCaptionHeight * 4, pal) &&
-         SaveIndexed(out + "/caption_picture.png", CaptionData.pixels, 320, assets::kCaptionHeight, pal);
+         SaveIndexed(out + "/caption_picture.png", CaptionData.pixels, 320, assets::kCaptionHeight,
+                     pal);
 }
 
 }  // namespace
