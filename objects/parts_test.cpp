@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -13,10 +14,12 @@
 #include "machine/memory.h"
 #include "machine/state.h"
 #include "objects/part_frame.h"
+#include "objects/pcx.h"
 #include "objects/shared/part_routines.h"
 #include "objects/testkit.h"
 #include "render3d/render3d.h"
 #include "runtime/heap.h"
+#include "runtime/program.h"
 #include "runtime/testing.h"
 
 namespace {
@@ -225,6 +228,57 @@ TEST(PartFrameTest, SkullHeapTooSmallIsError203BeforeAnyFrame) {
   });
   EXPECT_EQ(r.exit_code, 203);
   EXPECT_EQ(r.out.rfind("Runtime error 203 at ", 0), 0u) << r.out;
+}
+
+// At exit: the BIOS mode, the timer's reload and whether interrupt 1Ch is
+// the BIOS's own, on standard error.
+void ReportMachineAtExit() {
+  std::fprintf(stderr, "mode=%u reload=%u vector=%d\n", unsigned(machine::State().vga.bios_mode),
+               unsigned(machine::State().pit.reload),
+               machine::GetIntVec(0x1C) == machine::BiosDummyHandler() ? 1 : 0);
+}
+
+TEST(StorusFailureTest, SinTableMissingAfterTheModeSet) {
+  objects_test::ScratchDir dir;
+  dir.CopyData({"TABLE.SIN"});
+  const runtime::ChildRun r = runtime::RunInChild([&] {
+    objects_test::BootMachine(objects_test::TestConfig(39), dir.path);
+    runtime::AddExitHook(ReportMachineAtExit);
+    StorusPart();
+  });
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "File Table.Sin not found\r\n");
+  EXPECT_EQ(r.err, "mode=3 reload=65536 vector=1\n");
+}
+
+TEST(StorusFailureTest, NormalsMissingBeforeAnyGraphics) {
+  objects_test::ScratchDir dir;
+  dir.CopyData({"STORUS2.NOR"});
+  const runtime::ChildRun r = runtime::RunInChild([&] {
+    objects_test::BootMachine(objects_test::TestConfig(39), dir.path);
+    runtime::AddExitHook(ReportMachineAtExit);
+    StorusPart();
+  });
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "File Storus2.nor not found\r\n");
+  EXPECT_EQ(r.err, "mode=3 reload=65536 vector=1\n");
+}
+
+TEST(PictureFailureTest, MissingPictureKeepsThePreviousPalette) {
+  RunPart(StorusPart, 39);
+  ASSERT_FALSE(PCXError);
+  const Bytes storus(PCXPalette, PCXPalette + 768);
+  objects_test::ScratchDir dir;
+  dir.CopyData({"THING.PCX"});
+  objects_test::BootMachine(objects_test::TestConfig(44), dir.path);
+  ThingPart();
+  EXPECT_TRUE(PCXError);
+  EXPECT_EQ(PartFrames, 1u);
+  EXPECT_EQ(Bytes(PCXPalette, PCXPalette + 768), storus);
+  for (int k = 0; k < 256; ++k) {
+    ASSERT_EQ(machine::State().vga.dac[k][0], storus[k * 3]) << k;
+    ASSERT_EQ(machine::State().vga.dac[k][2], storus[k * 3 + 2]) << k;
+  }
 }
 
 }  // namespace
