@@ -142,6 +142,9 @@ bool PitIrqDeliverable() {
 
 void PitRunDue() {
   PitState& p = Pit();
+  // Departure: periods that fall due while interrupts are off all come, one
+  // after another, once they are allowed again (the PIC would keep only one
+  // request pending), so tick counts and chaining stay exact.
   if (PitNextIrqNs() > NowNs() || !PitIrqDeliverable()) return;  // not yet, or pending
   ++p.periods_done;
   ++p.irq_count;

@@ -122,8 +122,9 @@ CrtTiming ComputeCrtTiming(const VgaState& v) {
   t.lines_total = VerticalValue(c, 0x06, 0, 5) + 2;
   t.display_lines = VerticalValue(c, 0x12, 1, 6) + 1;
   const int32_t vrs = VerticalValue(c, 0x10, 2, 7);
-  // A retrace start beyond the total never comes on the hardware (the monitor
-  // loses sync); here it is put on the last line so that frames go on.
+  // Departure: a retrace start beyond the total never comes on the hardware
+  // (the monitor loses sync); here it is put on the last line so that frames
+  // go on.
   t.vretrace_start = vrs < t.lines_total ? vrs : t.lines_total - 1;
   // The retrace ends at the first line whose low four bits equal register
   // 11h's low four bits.

@@ -26,8 +26,10 @@ static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 extended format"
 // The probe finds the machine's coprocessor.
 constexpr bool kMachineHasCoprocessor = true;
 
-// The x87 with a 64-bit significand and rounding to nearest; the exception
-// masks are left as the host has them.
+// The x87 with a 64-bit significand and rounding to nearest. Departure: the
+// invalid-operation and zero-divide exceptions stay masked on the host (a trap
+// would also fire inside the host's own libraries); the programs check the
+// sticky flags with CheckFloat where an arithmetic fault would have ended them.
 void SetHostFloatingPoint() {
   std::fesetround(FE_TONEAREST);
 #if defined(__x86_64__) || defined(__i386__)
