@@ -36,8 +36,12 @@ void EnvMapTick() {
   AngleZ = StepAngle(AngleZ, 8);
 }
 
-void LoadEnvMapNormals() { LoadDataFile("ENVIRMAP.NOR", Normals, kVertexCount * 12u); }
-void LoadSinTable() { LoadDataFile("TABLE.SIN", SinBuf, 512); }
+void LoadEnvMapNormals() {
+  LoadDataFile("ENVIRMAP.NOR", Normals, kVertexCount * 12u);
+}
+void LoadSinTable() {
+  LoadDataFile("TABLE.SIN", SinBuf, 512);
+}
 
 template <typename T>
 T* Request(uint32_t bytes) {

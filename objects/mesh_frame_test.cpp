@@ -31,8 +31,7 @@ class MeshFrameTest : public ::testing::Test {
     std::vector<DepthEntry> depth(faces.size());
     // With this vector U is N.X + 128.
     DrawMeshFrame(MeshFrame{faces.data(), uint16_t(faces.size()), work.data(), normals.data(),
-                            depth.data(), Vec3{512, 0, 0}, Vec3{512, 0, 0}, seg_,
-                            texture_.data()});
+                            depth.data(), Vec3{512, 0, 0}, Vec3{512, 0, 0}, seg_, texture_.data()});
   }
   uint8_t At(int x, int y) const { return frame_[y * 320 + x]; }
 

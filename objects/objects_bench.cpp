@@ -26,11 +26,21 @@ void RunPartFrames(benchmark::State& state, void (*part)(), uint16_t end_order) 
   state.counters["frames"] = frames / double(state.iterations());
 }
 
-void BM_SkullFrame(benchmark::State& s) { RunPartFrames(s, SkullPart, 35); }
-void BM_StorusFrame(benchmark::State& s) { RunPartFrames(s, StorusPart, 39); }
-void BM_ThingFrame(benchmark::State& s) { RunPartFrames(s, ThingPart, 44); }
-void BM_EnvMapFrame(benchmark::State& s) { RunPartFrames(s, EnvMapPart, 49); }
-void BM_PointLogoFrame(benchmark::State& s) { RunPartFrames(s, PointLogoPart, 53); }
+void BM_SkullFrame(benchmark::State& s) {
+  RunPartFrames(s, SkullPart, 35);
+}
+void BM_StorusFrame(benchmark::State& s) {
+  RunPartFrames(s, StorusPart, 39);
+}
+void BM_ThingFrame(benchmark::State& s) {
+  RunPartFrames(s, ThingPart, 44);
+}
+void BM_EnvMapFrame(benchmark::State& s) {
+  RunPartFrames(s, EnvMapPart, 49);
+}
+void BM_PointLogoFrame(benchmark::State& s) {
+  RunPartFrames(s, PointLogoPart, 53);
+}
 BENCHMARK(BM_SkullFrame)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StorusFrame)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ThingFrame)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -47,8 +57,8 @@ void BM_WholeRunAgainstSongTime(benchmark::State& state) {
     dir.CopyData();
     const auto t0 = Clock::now();
     const objects_test::ProgramRun r = objects_test::RunObjects(
-        dir.path, {{"VPC_CLOCK", "deterministic"}, {"VPC_DISPLAY", "none"},
-                   {"VPC_SONG_START", "30:0"}});
+        dir.path,
+        {{"VPC_CLOCK", "deterministic"}, {"VPC_DISPLAY", "none"}, {"VPC_SONG_START", "30:0"}});
     seconds += std::chrono::duration<double>(Clock::now() - t0).count();
     if (r.exit_code != 0) state.SkipWithError("OBJECTS failed");
   }

@@ -27,9 +27,10 @@ int LogLevel() {
   return level;
 }
 
-
 // The face's corner numbers (1-based; only the low 16 bits count).
-uint16_t Corner(int32_t n) { return uint16_t(uint32_t(n)); }
+uint16_t Corner(int32_t n) {
+  return uint16_t(uint32_t(n));
+}
 
 }  // namespace
 

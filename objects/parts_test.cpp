@@ -72,8 +72,8 @@ TEST(BuildTextureFromPictureTest, LastRowRepeatsAndRightColumnsAreUnused) {
 TEST(BuildShadedTextureTest, ProductsModulo256) {
   Bytes pic(64000, 0);
   std::vector<int16_t> sin_buf(256, 0);
-  sin_buf[1] = sin_buf[2] = 256;   // light 63 at (1, 1), (1, 2), (2, 1)
-  sin_buf[230] = 128;              // light 15 with column 2
+  sin_buf[1] = sin_buf[2] = 256;  // light 63 at (1, 1), (1, 2), (2, 1)
+  sin_buf[230] = 128;             // light 15 with column 2
   pic[1 * 320 + 1] = 3;
   pic[1 * 320 + 2] = 5;
   pic[2 * 320 + 1] = 200;
@@ -174,8 +174,10 @@ struct PartCase {
   void (*part)();
   uint16_t end_order;
 };
-const PartCase kParts[] = {{"skull", SkullPart, 35},      {"storus", StorusPart, 39},
-                           {"thing", ThingPart, 44},      {"envmap", EnvMapPart, 49},
+const PartCase kParts[] = {{"skull", SkullPart, 35},
+                           {"storus", StorusPart, 39},
+                           {"thing", ThingPart, 44},
+                           {"envmap", EnvMapPart, 49},
                            {"pointlogo", PointLogoPart, 53}};
 
 TEST(PartFrameTest, StartedAtItsEndOrderDrawsOneFrameAndUndoesEverything) {

@@ -125,4 +125,6 @@ void LoadPCX(const char* name, uint16_t seg) {
   CloseAndFree(f);
 }
 
-void SetPalette(const uint8_t* pal) { machine::BiosSetDacBlock(0, 256, pal); }
+void SetPalette(const uint8_t* pal) {
+  machine::BiosSetDacBlock(0, 256, pal);
+}

@@ -21,8 +21,9 @@ constexpr uint32_t kChunk = 65521;
 
 // A PCX file: a 128-byte header with the version, the pixel data, then the
 // marker and a palette whose byte k is palette_byte(k).
-Bytes MakePcx(const Bytes& data, uint8_t version = 5, uint8_t marker = 0x0C,
-              uint8_t (*palette_byte)(int) = [](int k) { return uint8_t(k); }) {
+Bytes MakePcx(
+    const Bytes& data, uint8_t version = 5, uint8_t marker = 0x0C,
+    uint8_t (*palette_byte)(int) = [](int k) { return uint8_t(k); }) {
   Bytes f;
   f.reserve(128 + data.size() + 769);
   f.push_back(0x0A);

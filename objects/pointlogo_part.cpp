@@ -27,9 +27,13 @@ Vec3* Points;
 uint16_t BufSeg;
 uint16_t Order, Row;
 
-void SetPointLogoPalette() { SetStoredPalette(PointLogoPalette); }
+void SetPointLogoPalette() {
+  SetStoredPalette(PointLogoPalette);
+}
 
-bool Before(uint16_t rows) { return Order == kStillOrder && Row < rows; }
+bool Before(uint16_t rows) {
+  return Order == kStillOrder && Row < rows;
+}
 
 void PointLogoTick() {
   GetMusicPos(Order, Row);
@@ -75,7 +79,9 @@ void DrawFrame() {
 }
 
 // |v| of a 32-bit value, wrapping for the one value without a positive twin.
-uint32_t Magnitude(int32_t v) { return v < 0 ? 0u - uint32_t(v) : uint32_t(v); }
+uint32_t Magnitude(int32_t v) {
+  return v < 0 ? 0u - uint32_t(v) : uint32_t(v);
+}
 
 }  // namespace
 
@@ -86,7 +92,9 @@ void UnpackLogoPoints(Vec3* points) {
   }
 }
 
-uint8_t PointLogoColour(int32_t z) { return uint8_t((Magnitude(z) * 2u + 80u) & 0xFF); }
+uint8_t PointLogoColour(int32_t z) {
+  return uint8_t((Magnitude(z) * 2u + 80u) & 0xFF);
+}
 
 uint16_t PointLogoOffset(int32_t x, int32_t y) {
   return uint16_t((Magnitude(y) * 320u + Magnitude(x)) & 0xFFFF);

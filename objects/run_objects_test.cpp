@@ -25,9 +25,12 @@ using objects_test::ScratchDir;
 using Env = std::map<std::string, std::string>;
 
 Env BaseEnv(const ScratchDir& dir, const std::string& start) {
-  return {{"VPC_CLOCK", "deterministic"},     {"VPC_DISPLAY", "none"},
-          {"VPC_SONG_START", start},           {"VPC_SONG_FACTOR", "8"},
-          {"VPC_MACHINE", dir.path + "/machine"}, {"VPC_TRACE", dir.path + "/trace.txt"}};
+  return {{"VPC_CLOCK", "deterministic"},
+          {"VPC_DISPLAY", "none"},
+          {"VPC_SONG_START", start},
+          {"VPC_SONG_FACTOR", "8"},
+          {"VPC_MACHINE", dir.path + "/machine"},
+          {"VPC_TRACE", dir.path + "/trace.txt"}};
 }
 
 // The machine as the program left it.
@@ -99,8 +102,7 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
 size_t DistinctPictures(const std::vector<TraceLine>& trace, int from, int to) {
   std::vector<std::string> crcs;
   for (const TraceLine& t : trace) {
-    if (t.order >= from && t.order < to &&
-        (crcs.empty() || crcs.back() != t.crc) &&
+    if (t.order >= from && t.order < to && (crcs.empty() || crcs.back() != t.crc) &&
         std::find(crcs.begin(), crcs.end(), t.crc) == crcs.end())
       crcs.push_back(t.crc);
   }
@@ -176,9 +178,9 @@ TEST_F(ObjectsRunTest, SnapshotsOfEveryPart) {
     if (n.find("-display") == std::string::npos) names.push_back(n.substr(0, 11));
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"snap-033-00", "snap-037-00", "snap-042-00",
-                                             "snap-046-00", "snap-049-04", "snap-049-15",
-                                             "snap-051-00"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"snap-033-00", "snap-037-00", "snap-042-00", "snap-046-00",
+                                      "snap-049-04", "snap-049-15", "snap-051-00"}));
   // Kept for looking at.
   fs::remove_all("/tmp/objects-snaps");
   fs::copy(dir_->path + "/snaps", "/tmp/objects-snaps");
@@ -273,7 +275,8 @@ std::vector<FrameLog> FrameLogs(const std::string& err) {
     int n;
     char colon;
     if (l >> word && word == "frame" &&
-        l >> f.part >> n >> f.t >> f.order >> colon >> f.row >> f.angle[0] >> f.angle[1] >> f.angle[2])
+        l >> f.part >> n >> f.t >> f.order >> colon >> f.row >> f.angle[0] >> f.angle[1] >>
+            f.angle[2])
       out.push_back(f);
   }
   return out;
@@ -329,10 +332,8 @@ TEST(ObjectsTimingTest, RotationFollowsTheTickRateNotTheFrameRate) {
     const char* name;
     int step_x, hz;
   };
-  const Part parts[] = {{"SkullPart", 3, 30},
-                        {"StorusPart", 6, 50},
-                        {"EnvMapPart", 7, 50},
-                        {"PointLogoPart", 5, 30}};
+  const Part parts[] = {
+      {"SkullPart", 3, 30}, {"StorusPart", 6, 50}, {"EnvMapPart", 7, 50}, {"PointLogoPart", 5, 30}};
   for (const Part& p : parts) {
     const std::vector<TickAt> ta = TickCounts(fa, p.name, p.step_x);
     const std::vector<TickAt> tb = TickCounts(fb, p.name, p.step_x);

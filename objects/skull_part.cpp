@@ -32,7 +32,9 @@ Vec3 EnvVectorU, EnvVectorV;
 uint16_t Order, Row;
 
 // A stored word less 1000, in 16 bits, read as signed.
-int32_t MeshValue(uint16_t word) { return fixed::Wrap16(int32_t(word) - 1000); }
+int32_t MeshValue(uint16_t word) {
+  return fixed::Wrap16(int32_t(word) - 1000);
+}
 
 void SkullTick() {
   AngleX = StepAngle(AngleX, 3);
@@ -40,8 +42,12 @@ void SkullTick() {
   AngleZ = StepAngle(AngleZ, 5);
 }
 
-void LoadSkullNormals() { LoadDataFile("SKULL.NOR", Normals, kVertexCount * 12u); }
-void LoadSinTable() { LoadDataFile("TABLE.SIN", SinBuf, 512); }
+void LoadSkullNormals() {
+  LoadDataFile("SKULL.NOR", Normals, kVertexCount * 12u);
+}
+void LoadSinTable() {
+  LoadDataFile("TABLE.SIN", SinBuf, 512);
+}
 
 template <typename T>
 T* Request(uint32_t bytes) {

@@ -44,8 +44,7 @@ void StorusTick() {
 // A loader that, when its file cannot be opened, switches to text mode,
 // prints its message and ends the program with exit code 1. Errors after the
 // open end the program with the run-time error, as every checked read does.
-void LoadDataFileOrExit(const char* name, void* block, uint32_t block_bytes,
-                        const char* message) {
+void LoadDataFileOrExit(const char* name, void* block, uint32_t block_bytes, const char* message) {
   runtime::File f;
   const bool checked = runtime::IoChecks();
   runtime::SetIoChecks(false);

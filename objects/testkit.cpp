@@ -18,7 +18,9 @@ namespace objects_test {
 
 namespace fs = std::filesystem;
 
-std::string DataDir() { return PRESENT_DATA_DIR; }
+std::string DataDir() {
+  return PRESENT_DATA_DIR;
+}
 
 machine::Config TestConfig(uint16_t song_order, uint16_t song_row) {
   machine::Config cfg;

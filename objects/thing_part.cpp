@@ -35,7 +35,9 @@ void ThingTick() {
   AngleZ = StepAngle(AngleZ, 1);
 }
 
-void LoadThingNormals() { LoadDataFile("THING.NOR", Normals, kVertexCount * 12u); }
+void LoadThingNormals() {
+  LoadDataFile("THING.NOR", Normals, kVertexCount * 12u);
+}
 
 template <typename T>
 T* Request(uint32_t bytes) {
@@ -68,8 +70,8 @@ void DrawFrame() {
   RotateVectors(ThingMesh.vertices, Work, kVertexCount, ax, ay, az);
   ProjectVectors(Work, kVertexCount, 8, 600);
   TranslateVectors(Work, kVertexCount, 160, 100, 0);
-  DrawMeshFrame(MeshFrame{ThingMesh.faces, kFaceCount, Work, Normals, Depth, EnvVectorU,
-                          EnvVectorV, BufSeg, TextureMap});
+  DrawMeshFrame(MeshFrame{ThingMesh.faces, kFaceCount, Work, Normals, Depth, EnvVectorU, EnvVectorV,
+                          BufSeg, TextureMap});
 }
 
 // The frame's own step. The timer interrupt is masked around the three

@@ -6,8 +6,7 @@
 #include "runtime/files.h"
 #include "runtime/heap.h"
 
-void LoadDataFile(const char* name, void* block, uint32_t block_bytes,
-                  std::source_location where) {
+void LoadDataFile(const char* name, void* block, uint32_t block_bytes, std::source_location where) {
   runtime::File f;
   runtime::Reset(f, name, where);
   const uint32_t n = std::min(runtime::FileSize(f, where), block_bytes);

@@ -11,7 +11,9 @@ constexpr uint16_t kDacWriteIndex = 0x3C8;
 constexpr uint16_t kDacData = 0x3C9;
 
 // acc div 256 with the division truncating, as a byte (the low 8 bits).
-uint8_t RampLevel(int32_t acc) { return uint8_t(uint32_t(acc / 256)); }
+uint8_t RampLevel(int32_t acc) {
+  return uint8_t(uint32_t(acc / 256));
+}
 
 }  // namespace
 

@@ -34,7 +34,7 @@ TEST(LightValueTest, MatchesTheFixedPointRule) {
     int16_t a, b;
     uint8_t want;
   };
-  const Case cases[] = {{256, 256, 63}, {256, 0, 0},   {100, 200, 19},
+  const Case cases[] = {{256, 256, 63}, {256, 0, 0},      {100, 200, 19},
                         {128, 128, 15}, {-256, 256, 193}, {0, 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(LightValue(c.a, c.b), c.want) << c.a << " x " << c.b;
@@ -200,8 +200,8 @@ TEST(SetLightMapPaletteTest, ColoursOfTheSkull) {
   struct Case {
     int i, r, g, b;
   };
-  const Case cases[] = {{1, 0, 0, 12},    {49, 0, 0, 32},   {50, 0, 0, 32},   {63, 30, 30, 47},
-                        {64, 15, 4, 32},  {128, 31, 16, 45}, {255, 62, 63, 63}, {25, 0, 0, 22}};
+  const Case cases[] = {{1, 0, 0, 12},   {49, 0, 0, 32},    {50, 0, 0, 32},    {63, 30, 30, 47},
+                        {64, 15, 4, 32}, {128, 31, 16, 45}, {255, 62, 63, 63}, {25, 0, 0, 22}};
   for (const Case& c : cases) {
     const uint8_t* d = machine::State().vga.dac[c.i];
     EXPECT_EQ((std::vector<int>{d[0], d[1], d[2]}), (std::vector<int>{c.r, c.g, c.b})) << c.i;
