@@ -20,12 +20,13 @@ using assets::P3;
 
 constexpr int kRings = 16, kSize = 10;
 const P3 kFarPlus = {230, 160, 130}, kFarMinus = {-175, -115, -90};
-constexpr double kLobeWidth = 90, kCrossing = 80;  // half width of a lobe; offset of the passes
+constexpr double kLobeWidth = 147, kCrossing = 89;  // half width of a lobe; offset of the passes
 // Ring radii near the origin and at the two far ends (before the fit to the
-// box, which widens the object by about 14%); the shorter lobe has the wider
-// rings, which puts the average vertex near (38, 30, 21).
-constexpr double kNarrow = 55, kWidePlus = 110, kWideMinus = 140;
-constexpr double kTurn = 1.5;  // angle of the lobes' plane about the long axis
+// box, which widens the object by about 18%). With only 16 rings the path
+// turns by up to 40 degrees from ring to ring at the far ends, so wider rings
+// there would fold the inner side of the bend through itself.
+constexpr double kNarrow = 55, kWidePlus = 61, kWideMinus = 67;
+constexpr double kTurn = 1.37;  // angle of the lobes' plane about the long axis
 const assets::Box kBox = {{-297, -234, -207}, {350, 281, 251}};
 
 // The long axis and two directions across it.
@@ -85,15 +86,20 @@ const double kInner[3][2] = {{0.35, 0.35}, {0.65, 0.4}, {0.5, 0.65}};
 const int kFan[8][3] = {{0, 1, 5}, {1, 2, 5}, {0, 5, 4}, {2, 6, 5},
                         {2, 3, 6}, {3, 0, 4}, {3, 4, 6}, {4, 5, 6}};
 
-void AddQuads(const Axes& x, std::vector<P3>& pts, std::vector<Face>& faces) {
+void AddQuads(std::vector<P3>& pts, std::vector<Face>& faces) {
   std::vector<Face> added;
   for (int q = 0; q < 4; ++q) {
     int r = kQuads[q][0], p = kQuads[q][1];
     auto v = [](int rr, int pp) { return assets::RingVertex(kRings, kSize, rr, pp); };
     int corner[7] = {v(r, p), v(r + 1, p + 1), v(r + 1, p + 2), v(r, p + 1), 0, 0, 0};
+    // The inner points lie on the quad itself (bilinear in its corners), so
+    // that the fan keeps the quad's shape and faces.
+    P3 quad[4];
+    for (int k = 0; k < 4; ++k) quad[k] = pts[size_t(corner[k] - 1)];
     for (int i = 0; i < 3; ++i) {
       double s = kInner[i][0], t = kInner[i][1];
-      pts.push_back(TubePoint(x, r + s, p + s + t));
+      pts.push_back(quad[0] * ((1 - s) * (1 - t)) + quad[1] * (s * (1 - t)) + quad[2] * (s * t) +
+                    quad[3] * ((1 - s) * t));
       corner[4 + i] = int(pts.size());
     }
     auto fan = [&](int k) { return Face{corner[kFan[k][0]], corner[kFan[k][1]], corner[kFan[k][2]]}; };
@@ -103,6 +109,25 @@ void AddQuads(const Axes& x, std::vector<P3>& pts, std::vector<Face>& faces) {
     for (int k = 2; k < 8; ++k) added.push_back(fan(k));
   }
   faces.insert(faces.end(), added.begin(), added.end());
+}
+
+// Whether every grid face looks away from the middle of its rings' centres
+// (a fold of the tube turns some of them inwards).
+bool NoFolds(const std::vector<Vec3>& v, const std::vector<Face>& faces) {
+  for (int i = 0; i < 2 * kRings * kSize; ++i) {
+    const Face& f = faces[size_t(i)];
+    P3 centre{0, 0, 0}, mid{0, 0, 0};
+    int n = 0;
+    for (int k : {f.A, f.B, f.C}) {
+      mid = mid + assets::ToP3(v[size_t(k - 1)]) * (1.0 / 3);
+      if (k > kRings * kSize) continue;
+      int ring = (k - 1) / kSize;
+      for (int p = 0; p < kSize; ++p) centre = centre + assets::ToP3(v[size_t(ring * kSize + p)]);
+      n += kSize;
+    }
+    if (n > 0 && assets::DotP(assets::FaceNormal(v, f), mid - centre * (1.0 / n)) <= 0) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -115,14 +140,15 @@ int main(int argc, char** argv) {
     for (int p = 0; p < kSize; ++p) pts.push_back(TubePoint(x, r, p));
   }
   std::vector<Face> faces = assets::RingGridFaces(kRings, kSize);
-  AddQuads(x, pts, faces);
+  AddQuads(pts, faces);
   double stretch = assets::FitToBox(pts, kBox);
-  assets::Require(stretch < 1.15, "StorusMesh fits its box");
+  assets::Require(stretch < 1.2, "StorusMesh fits its box");
   std::vector<Vec3> v = assets::RoundPoints(pts);
   assets::Topology t = assets::CheckTopology(172, faces);
   assets::Require(v.size() == 172 && faces.size() == 344, "StorusMesh counts");
   assets::Require(t.Closed() && t.unusedVertices == 0, "StorusMesh is closed");
   assets::Require(assets::SignedVolume6(v, faces) > 0, "StorusMesh is wound outwards");
+  assets::Require(NoFolds(v, faces), "StorusMesh faces all look away from their rings");
   assets::WriteMeshSource(dirs, "storus_mesh", "StorusMeshData", "StorusMesh", v, faces);
   assets::WriteNormalsFile(dirs, "storus2.nor", assets::SmoothNormals(v, faces, 43, Vec3{0, 0, -43}));
   return 0;
