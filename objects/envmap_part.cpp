@@ -43,18 +43,13 @@ void LoadSinTable() {
   LoadDataFile("TABLE.SIN", SinBuf, 512);
 }
 
-template <typename T>
-T* Request(uint32_t bytes) {
-  return runtime::As<T>(runtime::GetMem(bytes));
-}
-
 void SetUp() {
   HeapMark = runtime::Mark();
-  Depth = Request<DepthEntry>(kFaceCount * 6u);
-  Work = Request<Vec3>(kVertexCount * 12u);
-  Normals = Request<Vec3>(kVertexCount * 12u);
-  RotNormals = Request<Vec3>(kVertexCount * 12u);
-  SinBuf = Request<int16_t>(512);
+  Depth = RequestBlock<DepthEntry>(kFaceCount * 6u);
+  Work = RequestBlock<Vec3>(kVertexCount * 12u);
+  Normals = RequestBlock<Vec3>(kVertexCount * 12u);
+  RotNormals = RequestBlock<Vec3>(kVertexCount * 12u);
+  SinBuf = RequestBlock<int16_t>(512);
   LoadEnvMapNormals();
   SetVideoMode(1);
   BufSeg = AllocFrameBuffer();

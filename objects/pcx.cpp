@@ -89,11 +89,7 @@ void DecodePixels(runtime::File& f, int32_t data_end) {
 void LoadPCX(const char* name, uint16_t seg) {
   DestSeg = seg;
   runtime::File f;
-  const bool checked = runtime::IoChecks();
-  runtime::SetIoChecks(false);
-  runtime::Reset(f, name);
-  const uint16_t open_error = runtime::IOResult();
-  runtime::SetIoChecks(checked);
+  const uint16_t open_error = runtime::ResetUnchecked(f, name);
   if (open_error != 0) {
     PCXError = true;
     return;

@@ -50,15 +50,10 @@ void Transform(uint16_t ax, uint16_t ay, uint16_t az) {
   TranslateVectors(Work, kPointCount, 160, 90, 0);
 }
 
-template <typename T>
-T* Request(uint32_t bytes) {
-  return runtime::As<T>(runtime::GetMem(bytes));
-}
-
 void SetUp() {
   HeapMark = runtime::Mark();
-  Work = Request<Vec3>(kPointCount * 12u);
-  Points = Request<Vec3>(kPointCount * 12u);
+  Work = RequestBlock<Vec3>(kPointCount * 12u);
+  Points = RequestBlock<Vec3>(kPointCount * 12u);
   UnpackLogoPoints(Points);
   SetVideoMode(1);
   SetPointLogoPalette();

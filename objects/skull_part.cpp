@@ -49,20 +49,15 @@ void LoadSinTable() {
   LoadDataFile("TABLE.SIN", SinBuf, 512);
 }
 
-template <typename T>
-T* Request(uint32_t bytes) {
-  return runtime::As<T>(runtime::GetMem(bytes));
-}
-
 void SetUp() {
   HeapMark = runtime::Mark();
-  RotNormals = Request<Vec3>(kVertexCount * 12u);
-  Normals = Request<Vec3>(kVertexCount * 12u);
-  Depth = Request<DepthEntry>(kFaceCount * 6u);
-  Work = Request<Vec3>(kVertexCount * 12u);
-  SinBuf = Request<int16_t>(512);
-  Faces = Request<Face>(kFaceCount * 12u);
-  Vertices = Request<Vec3>(kVertexCount * 12u);
+  RotNormals = RequestBlock<Vec3>(kVertexCount * 12u);
+  Normals = RequestBlock<Vec3>(kVertexCount * 12u);
+  Depth = RequestBlock<DepthEntry>(kFaceCount * 6u);
+  Work = RequestBlock<Vec3>(kVertexCount * 12u);
+  SinBuf = RequestBlock<int16_t>(512);
+  Faces = RequestBlock<Face>(kFaceCount * 12u);
+  Vertices = RequestBlock<Vec3>(kVertexCount * 12u);
   LightMap = AllocMap();
   UnpackSkullMesh(Vertices, Faces);
   // Still in text mode: a file error's message stays readable.

@@ -46,11 +46,7 @@ void StorusTick() {
 // open end the program with the run-time error, as every checked read does.
 void LoadDataFileOrExit(const char* name, void* block, uint32_t block_bytes, const char* message) {
   runtime::File f;
-  const bool checked = runtime::IoChecks();
-  runtime::SetIoChecks(false);
-  runtime::Reset(f, name);
-  const uint16_t open_error = runtime::IOResult();
-  runtime::SetIoChecks(checked);
+  const uint16_t open_error = runtime::ResetUnchecked(f, name);
   if (open_error != 0) {
     machine::BiosSetMode(3);
     runtime::WriteLn(message);
@@ -70,18 +66,13 @@ void LoadSinTableOrExit() {
   LoadDataFileOrExit("TABLE.SIN", SinBuf, 512, "File Table.Sin not found");
 }
 
-template <typename T>
-T* Request(uint32_t bytes) {
-  return runtime::As<T>(runtime::GetMem(bytes));
-}
-
 void SetUp() {
   HeapMark = runtime::Mark();
-  Depth = Request<DepthEntry>(kFaceCount * 6u);
-  Work = Request<Vec3>(kVertexCount * 12u);
-  Normals = Request<Vec3>(kVertexCount * 12u);
-  RotNormals = Request<Vec3>(kVertexCount * 12u);
-  SinBuf = Request<int16_t>(512);
+  Depth = RequestBlock<DepthEntry>(kFaceCount * 6u);
+  Work = RequestBlock<Vec3>(kVertexCount * 12u);
+  Normals = RequestBlock<Vec3>(kVertexCount * 12u);
+  RotNormals = RequestBlock<Vec3>(kVertexCount * 12u);
+  SinBuf = RequestBlock<int16_t>(512);
   LoadStorusNormalsOrExit();
   SetVideoMode(1);
   BufSeg = AllocFrameBuffer();

@@ -39,16 +39,11 @@ void LoadThingNormals() {
   LoadDataFile("THING.NOR", Normals, kVertexCount * 12u);
 }
 
-template <typename T>
-T* Request(uint32_t bytes) {
-  return runtime::As<T>(runtime::GetMem(bytes));
-}
-
 void SetUp() {
   HeapMark = runtime::Mark();
-  Depth = Request<DepthEntry>(kFaceCount * 6u);
-  Work = Request<Vec3>(kVertexCount * 12u);
-  Normals = Request<Vec3>(kVertexCount * 12u);
+  Depth = RequestBlock<DepthEntry>(kFaceCount * 6u);
+  Work = RequestBlock<Vec3>(kVertexCount * 12u);
+  Normals = RequestBlock<Vec3>(kVertexCount * 12u);
   LoadThingNormals();
   SetVideoMode(1);
   BufSeg = AllocFrameBuffer();

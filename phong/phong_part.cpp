@@ -45,11 +45,6 @@ void LoadPhongNormals() { LoadDataFile("PHONGB03.NOR", Normals, kVertexCount * 1
 void LoadSinTable() { LoadDataFile("TABLE.SIN", SinBuf, 512); }
 void SetCaptionPalette() { SetStoredPalette(CaptionData.palette); }
 
-template <typename T>
-T* Request(uint32_t bytes) {
-  return runtime::As<T>(runtime::GetMem(bytes));
-}
-
 void SetUpDisplay() {
   machine::BiosSetMode(0x12);
   SetVideoMode(1);
@@ -59,11 +54,11 @@ void SetUpDisplay() {
 
 void SetUpPart() {
   HeapMark = runtime::Mark();
-  Depth = Request<DepthEntry>(kFaceCount * 6u);
-  Work = Request<Vec3>(kVertexCount * 12u);
-  Normals = Request<Vec3>(kVertexCount * 12u);
-  RotNormals = Request<Vec3>(kVertexCount * 12u);
-  SinBuf = Request<int16_t>(512);
+  Depth = RequestBlock<DepthEntry>(kFaceCount * 6u);
+  Work = RequestBlock<Vec3>(kVertexCount * 12u);
+  Normals = RequestBlock<Vec3>(kVertexCount * 12u);
+  RotNormals = RequestBlock<Vec3>(kVertexCount * 12u);
+  SinBuf = RequestBlock<int16_t>(512);
   // Still in text mode: a file error's message stays readable.
   LoadPhongNormals();
   LightMap = AllocMap();

@@ -178,4 +178,13 @@ void Close(File& f, Where w) {
   CloseFd(f);
 }
 
+uint16_t ResetUnchecked(File& f, const std::string& name, Where w) {
+  const bool checked = IoChecks();
+  SetIoChecks(false);
+  Reset(f, name, w);
+  const uint16_t error = IOResult();
+  SetIoChecks(checked);
+  return error;
+}
+
 }  // namespace runtime

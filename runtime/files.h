@@ -35,6 +35,10 @@ constexpr int kMaxOpenFiles = 15;
 // case-insensitively, as DOS does; a name with no directory is looked up in
 // the current directory. Reset of a file that is open closes it first.
 void Reset(File& f, const std::string& name, Where w = Where::current());
+// Reset in unchecked mode, whatever the current mode: the DOS error of the
+// open (0 when it opened) is returned instead of ending the program, and the
+// I/O checking mode is left as it was.
+uint16_t ResetUnchecked(File& f, const std::string& name, Where w = Where::current());
 uint32_t FileSize(File& f, Where w = Where::current());
 // BlockRead without a result variable: fewer bytes than asked is error 100
 // (the bytes that were read stay in buf).

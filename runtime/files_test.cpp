@@ -101,6 +101,17 @@ TEST_F(FilesTest, UncheckedOpenReportsTheDosError) {
   }
 }
 
+TEST_F(FilesTest, ResetUncheckedReturnsTheErrorAndKeepsTheCheckingMode) {
+  Put("HERE.DAT", "1");
+  File f;
+  EXPECT_EQ(ResetUnchecked(f, "missing.dat"), 2);
+  EXPECT_TRUE(IoChecks());
+  EXPECT_EQ(IOResult(), 0);  // nothing left pending
+  EXPECT_EQ(ResetUnchecked(f, "here.dat"), 0);
+  EXPECT_GE(f.fd, 0);
+  Close(f);
+}
+
 TEST_F(FilesTest, UnreadableFileIsAccessDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   Put("LOCKED.NOR", "x");

@@ -6,6 +6,7 @@
 
 #include "machine/memory.h"
 #include "render3d/types.h"
+#include "runtime/heap.h"
 
 // Reads the named file (current directory) whole into a block: at most
 // block_bytes bytes, from the block's first byte. Any file error ends the
@@ -47,6 +48,12 @@ uint8_t EnvCoordV(const Vec3& env_v, const Vec3& n);
 // The light-map palette of the skull (and PHONG's object): colours 1..255 from
 // the formula, then the two blue ramps over colours 1..63. Colour 0 stays.
 void SetLightMapPalette();
+
+// One heap request for an array block, as a typed pointer into the heap.
+template <typename T>
+T* RequestBlock(uint32_t bytes) {
+  return runtime::As<T>(runtime::GetMem(bytes));
+}
 
 // The 64016-byte frame-buffer block; returns its FrameBuffer segment (the
 // block's segment + 1), where 64000 bytes start at offset 0.
