@@ -131,7 +131,7 @@ bool InBaseHole(P3 c) { return c.y < -118 && c.z < 20; }
 // How much the simplification holds on to the shape in each region: most at
 // the teeth, then the face, least on the smooth cranium.
 double Importance(const P3& p) {
-  if (p.y < kTeethY + 40 && p.z > 60) return 12;
+  if (p.y < kTeethY + 40 && p.z > 60) return 30;
   if (p.y < 20 && p.z > 80) return 5;
   return 1;
 }
