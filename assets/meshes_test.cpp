@@ -35,7 +35,9 @@ std::vector<Vec3> ReadNormals(const std::string& name) {
   return n;
 }
 
-int32_t SkullWord(int i) { return int32_t(int16_t(uint16_t(SkullMesh[i] - 1000))); }
+int32_t SkullWord(int i) {
+  return int32_t(int16_t(uint16_t(SkullMesh[i] - 1000)));
+}
 
 struct MeshCase {
   const char* name;
@@ -57,8 +59,10 @@ MeshCase FromBuiltin(const char* name, const M& m, assets::Box box, const char* 
 
 MeshCase SkullCase() {
   MeshCase c{"skull", {}, {}, {{-278, -290, -249}, {243, 211, 244}}, "SKULL.NOR", 703, false};
-  for (int r = 0; r < 702; ++r) c.v.push_back({SkullWord(3 * r), SkullWord(3 * r + 1), SkullWord(3 * r + 2)});
-  for (int r = 702; r < 1945; ++r) c.f.push_back({SkullWord(3 * r), SkullWord(3 * r + 1), SkullWord(3 * r + 2)});
+  for (int r = 0; r < 702; ++r)
+    c.v.push_back({SkullWord(3 * r), SkullWord(3 * r + 1), SkullWord(3 * r + 2)});
+  for (int r = 702; r < 1945; ++r)
+    c.f.push_back({SkullWord(3 * r), SkullWord(3 * r + 1), SkullWord(3 * r + 2)});
   return c;
 }
 
@@ -70,7 +74,9 @@ std::vector<MeshCase> AllMeshes() {
           FromBuiltin("phong", PhongMesh, {{-96, -86, -77}, {68, 74, 75}}, "PHONGB03.NOR")};
 }
 
-int32_t Axis(const Vec3& v, int a) { return a == 0 ? v.X : a == 1 ? v.Y : v.Z; }
+int32_t Axis(const Vec3& v, int a) {
+  return a == 0 ? v.X : a == 1 ? v.Y : v.Z;
+}
 
 P3 Centroid(const std::vector<Vec3>& v, const Face& f) {
   return (assets::ToP3(v[size_t(f.A - 1)]) + assets::ToP3(v[size_t(f.B - 1)]) +
@@ -173,7 +179,9 @@ Face GridFace(int rings, int size, int index) {
   return {v(r, p), v(r + 1, p), v(r + 1, p + 1)};
 }
 
-bool Same(const Face& a, const Face& b) { return a.A == b.A && a.B == b.B && a.C == b.C; }
+bool Same(const Face& a, const Face& b) {
+  return a.A == b.A && a.B == b.B && a.C == b.C;
+}
 
 TEST(RingGrid, EnvMapAndPhongFollowTheRuleWithoutException) {
   struct Case {
@@ -268,13 +276,21 @@ TEST(RingGrid, EveryFacePointsAwayFromItsRings) {
     std::vector<Vec3> v;
     std::vector<Face> f;
     int size, gridVertices;
-  } cases[] = {
-      {"storus", {std::begin(StorusMesh.vertices), std::end(StorusMesh.vertices)},
-       {std::begin(StorusMesh.faces), std::end(StorusMesh.faces)}, 10, 160},
-      {"envmap", {std::begin(EnvMapMesh.vertices), std::end(EnvMapMesh.vertices)},
-       {std::begin(EnvMapMesh.faces), std::end(EnvMapMesh.faces)}, 12, 192},
-      {"phong", {std::begin(PhongMesh.vertices), std::end(PhongMesh.vertices)},
-       {std::begin(PhongMesh.faces), std::end(PhongMesh.faces)}, 20, 560}};
+  } cases[] = {{"storus",
+                {std::begin(StorusMesh.vertices), std::end(StorusMesh.vertices)},
+                {std::begin(StorusMesh.faces), std::end(StorusMesh.faces)},
+                10,
+                160},
+               {"envmap",
+                {std::begin(EnvMapMesh.vertices), std::end(EnvMapMesh.vertices)},
+                {std::begin(EnvMapMesh.faces), std::end(EnvMapMesh.faces)},
+                12,
+                192},
+               {"phong",
+                {std::begin(PhongMesh.vertices), std::end(PhongMesh.vertices)},
+                {std::begin(PhongMesh.faces), std::end(PhongMesh.faces)},
+                20,
+                560}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (size_t i = 0; i < c.f.size(); ++i) {
@@ -298,9 +314,14 @@ TEST(Shapes, MeanVerticesLieWhereTheObjectsSwingFrom) {
     std::vector<Vec3> v;
     P3 mean;
     double tolerance;
-  } cases[] = {
-      {"storus", {std::begin(StorusMesh.vertices), std::end(StorusMesh.vertices)}, {38, 30, 21}, 12},
-      {"phong", {std::begin(PhongMesh.vertices), std::end(PhongMesh.vertices)}, {-15.9, 3.7, 18.9}, 0.5}};
+  } cases[] = {{"storus",
+                {std::begin(StorusMesh.vertices), std::end(StorusMesh.vertices)},
+                {38, 30, 21},
+                12},
+               {"phong",
+                {std::begin(PhongMesh.vertices), std::end(PhongMesh.vertices)},
+                {-15.9, 3.7, 18.9},
+                0.5}};
   for (const Case& c : cases) {
     P3 m = Mean(c.v);
     EXPECT_NEAR(m.x, c.mean.x, c.tolerance) << c.name;
@@ -348,7 +369,8 @@ TEST(Shapes, EnvMapTorusHasItsCentreRadiiAndTilt) {
   P3 normal{0, 0, 0};
   for (int r = 0; r < 16; ++r) {
     EXPECT_NEAR(assets::Length(centres[size_t(r)] - centre), 84, 5) << "ring " << r;
-    normal = normal + assets::Cross(centres[size_t(r)] - centre, centres[size_t((r + 1) % 16)] - centre);
+    normal =
+        normal + assets::Cross(centres[size_t(r)] - centre, centres[size_t((r + 1) % 16)] - centre);
     for (int p = 0; p < 12; ++p) {
       P3 q = assets::ToP3(EnvMapMesh.vertices[12 * r + p]);
       EXPECT_NEAR(assets::Length(q - centres[size_t(r)]), 39, 4) << "ring " << r;
@@ -362,7 +384,10 @@ TEST(Shapes, StorusLobesReachOutOnOppositeSides) {
     int ring;
     P3 near;
     double within;
-  } cases[] = {{5, {230, 160, 130}, 60}, {13, {-175, -115, -90}, 60}, {1, {0, 0, 0}, 120}, {9, {0, 0, 0}, 120}};
+  } cases[] = {{5, {230, 160, 130}, 60},
+               {13, {-175, -115, -90}, 60},
+               {1, {0, 0, 0}, 120},
+               {9, {0, 0, 0}, 120}};
   for (const Case& c : cases) {
     P3 m = Mean({StorusMesh.vertices + 10 * c.ring, StorusMesh.vertices + 10 * c.ring + 10});
     EXPECT_LT(assets::Length(m - c.near), c.within) << "ring " << c.ring;
@@ -372,12 +397,12 @@ TEST(Shapes, StorusLobesReachOutOnOppositeSides) {
 // --- THING ---
 
 TEST(Thing, VertexTableAsGiven) {
-  const Vec3 table[26] = {{-4, 24, 101},  {63, 24, 101}, {63, 91, 101},  {-4, 91, 101},  {-4, 24, 33},
-                          {63, 24, 33},   {63, 91, 33},  {-4, 91, 33},   {29, 57, 134},  {29, -9, 67},
-                          {96, 57, 67},   {29, 57, 0},   {29, 125, 67},  {-37, 57, 67},  {-37, 57, 134},
-                          {29, 125, 134}, {29, 125, 0},  {96, 57, 0},    {29, -9, 0},    {-37, -9, 67},
-                          {-37, 57, 0},   {96, -9, 67},  {96, 57, 134},  {29, -9, 134},  {96, 125, 67},
-                          {-37, 125, 67}};
+  const Vec3 table[26] = {
+      {-4, 24, 101}, {63, 24, 101}, {63, 91, 101},  {-4, 91, 101},  {-4, 24, 33},  {63, 24, 33},
+      {63, 91, 33},  {-4, 91, 33},  {29, 57, 134},  {29, -9, 67},   {96, 57, 67},  {29, 57, 0},
+      {29, 125, 67}, {-37, 57, 67}, {-37, 57, 134}, {29, 125, 134}, {29, 125, 0},  {96, 57, 0},
+      {29, -9, 0},   {-37, -9, 67}, {-37, 57, 0},   {96, -9, 67},   {96, 57, 134}, {29, -9, 134},
+      {96, 125, 67}, {-37, 125, 67}};
   for (int i = 0; i < 26; ++i) {
     EXPECT_EQ(ThingMesh.vertices[i].X, table[i].X) << i + 1;
     EXPECT_EQ(ThingMesh.vertices[i].Y, table[i].Y) << i + 1;
@@ -459,7 +484,8 @@ TEST(Skull, FacesAreWoundOutwards) {
   double volume = 0;
   int away = 0;
   for (const Face& f : m.f) {
-    P3 a = assets::ToP3(m.v[size_t(f.A - 1)]) - centre, b = assets::ToP3(m.v[size_t(f.B - 1)]) - centre,
+    P3 a = assets::ToP3(m.v[size_t(f.A - 1)]) - centre,
+       b = assets::ToP3(m.v[size_t(f.B - 1)]) - centre,
        c = assets::ToP3(m.v[size_t(f.C - 1)]) - centre;
     volume += assets::DotP(a, assets::Cross(b, c));
     if (assets::DotP(assets::FaceNormal(m.v, f), Centroid(m.v, f) - centre) > 0) ++away;
@@ -584,7 +610,8 @@ TEST(Generators, RunAgainGiveTheSameBytes) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     EXPECT_EQ(ReadPath(dir + "/" + c.dataFile), ReadData(c.dataFile));
     std::string gen = std::string("/") + c.gen + "_data.cpp";
-    EXPECT_EQ(ReadPath(dir + gen), ReadPath(std::string(PRESENT_DATA_DIR) + "/../assets/generated" + gen));
+    EXPECT_EQ(ReadPath(dir + gen),
+              ReadPath(std::string(PRESENT_DATA_DIR) + "/../assets/generated" + gen));
   }
 }
 

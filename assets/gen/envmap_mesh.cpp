@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   assets::Require(t.Closed() && t.unusedVertices == 0, "EnvMapMesh is closed");
   assets::Require(assets::SignedVolume6(v, faces) > 0, "EnvMapMesh is wound outwards");
   assets::WriteMeshSource(dirs, "envmap_mesh", "EnvMapMeshData", "EnvMapMesh", v, faces);
-  assets::WriteNormalsFile(dirs, "ENVIRMAP.NOR", assets::SmoothNormals(v, faces, 43, Vec3{0, 0, -43}));
+  assets::WriteNormalsFile(dirs, "ENVIRMAP.NOR",
+                           assets::SmoothNormals(v, faces, 43, Vec3{0, 0, -43}));
   return 0;
 }

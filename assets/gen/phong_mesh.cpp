@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
   assets::Require(t.Closed() && t.unusedVertices == 0, "PhongMesh is closed");
   assets::Require(assets::SignedVolume6(v, faces) > 0, "PhongMesh is wound outwards");
   assets::WriteMeshSource(dirs, "phong_mesh", "PhongMeshData", "PhongMesh", v, faces);
-  assets::WriteNormalsFile(dirs, "PHONGB03.NOR", assets::SmoothNormals(v, faces, 43, Vec3{0, 0, -43}));
+  assets::WriteNormalsFile(dirs, "PHONGB03.NOR",
+                           assets::SmoothNormals(v, faces, 43, Vec3{0, 0, -43}));
   return 0;
 }

@@ -50,9 +50,13 @@ double SmoothUnion(double a, double b, double k) {
   return b + (a - b) * h - k * h * (1 - h);
 }
 
-double SmoothCut(double a, double b, double k) { return -SmoothUnion(-a, b, k); }
+double SmoothCut(double a, double b, double k) {
+  return -SmoothUnion(-a, b, k);
+}
 
-P3 Mirror(P3 p) { return {std::abs(p.x), p.y, p.z}; }
+P3 Mirror(P3 p) {
+  return {std::abs(p.x), p.y, p.z};
+}
 
 // --- The skull, in model coordinates (x right, y up, z towards the face). ---
 
@@ -100,16 +104,16 @@ double Ridge(P3 p) {
 
 double Skull(P3 p) {
   P3 m = Mirror(p);
-  double d = Ellipsoid(p, {0, 58, -25}, {248, 192, 225});                         // cranium
-  d = SmoothUnion(d, Ellipsoid(p, {0, -105, 90}, {172, 112, 140}), 45);             // face
-  d = SmoothUnion(d, Capsule(m, {55, -18, 172}, {150, -8, 150}, 27), 25);           // brow
-  d = SmoothUnion(d, Ellipsoid(m, {148, -118, 128}, {54, 42, 56}), 28);             // cheekbone
-  d = SmoothUnion(d, Capsule(m, {175, -112, 110}, {150, -98, -20}, 24), 22);        // arch
-  d = SmoothUnion(d, Ellipsoid(p, {0, -182, 138}, {112, 44, 100}), 30);             // upper jaw
-  d = SmoothUnion(d, Capsule(p, {0, -40, 212}, {0, -98, 236}, 20), 22);             // nasal bones
-  d = SmoothCut(d, Ellipsoid(m, {262, -5, 35}, {62, 95, 105}), 30);                 // temple
-  d = SmoothCut(d, Ellipsoid(m, {88, -82, 222}, {64, 56, 92}), 14);                 // eye socket
-  d = SmoothCut(d, Ellipsoid(p, {0, -148, 238}, {40, 50, 62}), 12);                 // nasal cavity
+  double d = Ellipsoid(p, {0, 58, -25}, {248, 192, 225});                     // cranium
+  d = SmoothUnion(d, Ellipsoid(p, {0, -105, 90}, {172, 112, 140}), 45);       // face
+  d = SmoothUnion(d, Capsule(m, {55, -18, 172}, {150, -8, 150}, 27), 25);     // brow
+  d = SmoothUnion(d, Ellipsoid(m, {148, -118, 128}, {54, 42, 56}), 28);       // cheekbone
+  d = SmoothUnion(d, Capsule(m, {175, -112, 110}, {150, -98, -20}, 24), 22);  // arch
+  d = SmoothUnion(d, Ellipsoid(p, {0, -182, 138}, {112, 44, 100}), 30);       // upper jaw
+  d = SmoothUnion(d, Capsule(p, {0, -40, 212}, {0, -98, 236}, 20), 22);       // nasal bones
+  d = SmoothCut(d, Ellipsoid(m, {262, -5, 35}, {62, 95, 105}), 30);           // temple
+  d = SmoothCut(d, Ellipsoid(m, {88, -82, 222}, {64, 56, 92}), 14);           // eye socket
+  d = SmoothCut(d, Ellipsoid(p, {0, -148, 238}, {40, 50, 62}), 12);           // nasal cavity
   d = SmoothCut(d, Ellipsoid(p, {0, -108, 232}, {20, 30, 52}), 10);
   d = SmoothUnion(d, Ridge(p), 14);
   d = SmoothUnion(d, Teeth(p), 6);
@@ -126,7 +130,9 @@ bool InNoseHole(P3 c) {
   double lx = c.x / 34, ly = (c.y + 150) / 40, ux = c.x / 17, uy = (c.y + 112) / 26;
   return c.z > 120 && (lx * lx + ly * ly < 1 || ux * ux + uy * uy < 1);
 }
-bool InBaseHole(P3 c) { return c.y < -118 && c.z < 20; }
+bool InBaseHole(P3 c) {
+  return c.y < -118 && c.z < 20;
+}
 
 // How much the simplification holds on to the shape in each region: most at
 // the teeth, then the face, least on the smooth cranium.

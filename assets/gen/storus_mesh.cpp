@@ -102,7 +102,9 @@ void AddQuads(std::vector<P3>& pts, std::vector<Face>& faces) {
                     quad[3] * ((1 - s) * t));
       corner[4 + i] = int(pts.size());
     }
-    auto fan = [&](int k) { return Face{corner[kFan[k][0]], corner[kFan[k][1]], corner[kFan[k][2]]}; };
+    auto fan = [&](int k) {
+      return Face{corner[kFan[k][0]], corner[kFan[k][1]], corner[kFan[k][2]]};
+    };
     int grid = 2 * (kSize * r + p);  // 0-based index of the quad's first grid face
     faces[size_t(grid)] = fan(0);
     faces[size_t(grid + 3)] = fan(1);
@@ -125,7 +127,8 @@ bool NoFolds(const std::vector<Vec3>& v, const std::vector<Face>& faces) {
       for (int p = 0; p < kSize; ++p) centre = centre + assets::ToP3(v[size_t(ring * kSize + p)]);
       n += kSize;
     }
-    if (n > 0 && assets::DotP(assets::FaceNormal(v, f), mid - centre * (1.0 / n)) <= 0) return false;
+    if (n > 0 && assets::DotP(assets::FaceNormal(v, f), mid - centre * (1.0 / n)) <= 0)
+      return false;
   }
   return true;
 }
@@ -150,6 +153,7 @@ int main(int argc, char** argv) {
   assets::Require(assets::SignedVolume6(v, faces) > 0, "StorusMesh is wound outwards");
   assets::Require(NoFolds(v, faces), "StorusMesh faces all look away from their rings");
   assets::WriteMeshSource(dirs, "storus_mesh", "StorusMeshData", "StorusMesh", v, faces);
-  assets::WriteNormalsFile(dirs, "storus2.nor", assets::SmoothNormals(v, faces, 43, Vec3{0, 0, -43}));
+  assets::WriteNormalsFile(dirs, "storus2.nor",
+                           assets::SmoothNormals(v, faces, 43, Vec3{0, 0, -43}));
   return 0;
 }

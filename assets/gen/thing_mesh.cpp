@@ -13,12 +13,11 @@
 namespace {
 
 const std::vector<Vec3> kVertices = {
-    {-4, 24, 101},  {63, 24, 101},  {63, 91, 101},  {-4, 91, 101},  {-4, 24, 33},
-    {63, 24, 33},   {63, 91, 33},   {-4, 91, 33},   {29, 57, 134},  {29, -9, 67},
-    {96, 57, 67},   {29, 57, 0},    {29, 125, 67},  {-37, 57, 67},  {-37, 57, 134},
-    {29, 125, 134}, {29, 125, 0},   {96, 57, 0},    {29, -9, 0},    {-37, -9, 67},
-    {-37, 57, 0},   {96, -9, 67},   {96, 57, 134},  {29, -9, 134},  {96, 125, 67},
-    {-37, 125, 67}};
+    {-4, 24, 101}, {63, 24, 101}, {63, 91, 101},  {-4, 91, 101},  {-4, 24, 33},  {63, 24, 33},
+    {63, 91, 33},  {-4, 91, 33},  {29, 57, 134},  {29, -9, 67},   {96, 57, 67},  {29, 57, 0},
+    {29, 125, 67}, {-37, 57, 67}, {-37, 57, 134}, {29, 125, 134}, {29, 125, 0},  {96, 57, 0},
+    {29, -9, 0},   {-37, -9, 67}, {-37, 57, 0},   {96, -9, 67},   {96, 57, 134}, {29, -9, 134},
+    {96, 125, 67}, {-37, 125, 67}};
 
 const assets::P3 kCentre = {29.5, 57.5, 67};
 
@@ -32,7 +31,9 @@ int Level(int axis, int32_t c) {
   return -1;
 }
 
-int LevelOf(const Vec3& v, int axis) { return Level(axis, axis == 0 ? v.X : axis == 1 ? v.Y : v.Z); }
+int LevelOf(const Vec3& v, int axis) {
+  return Level(axis, axis == 0 ? v.X : axis == 1 ? v.Y : v.Z);
+}
 
 // The vertex with the given levels on the three axes (1-based), 0 if none.
 int Find(int lx, int ly, int lz) {
@@ -45,14 +46,17 @@ int Find(int lx, int ly, int lz) {
 
 // The corner or face point of the cube for an edge point's outer level: an
 // outer level 0 or 4 stands for the cube's side at 1 or 3.
-int Inner(int level) { return level == 0 ? 1 : 3; }
+int Inner(int level) {
+  return level == 0 ? 1 : 3;
+}
 
 Face Outward(int a, int b, int c) {
   Face f{a, b, c};
   assets::P3 n = assets::FaceNormal(kVertices, f);
-  assets::P3 mid = (assets::ToP3(kVertices[size_t(a - 1)]) + assets::ToP3(kVertices[size_t(b - 1)]) +
-                    assets::ToP3(kVertices[size_t(c - 1)])) *
-                       (1.0 / 3);
+  assets::P3 mid =
+      (assets::ToP3(kVertices[size_t(a - 1)]) + assets::ToP3(kVertices[size_t(b - 1)]) +
+       assets::ToP3(kVertices[size_t(c - 1)])) *
+      (1.0 / 3);
   if (assets::DotP(n, mid - kCentre) < 0) f = {a, c, b};
   return f;
 }

@@ -4,7 +4,9 @@
 
 namespace assets {
 
-int RingVertex(int rings, int size, int r, int p) { return size * (r % rings) + (p % size) + 1; }
+int RingVertex(int rings, int size, int r, int p) {
+  return size * (r % rings) + (p % size) + 1;
+}
 
 std::vector<Face> RingGridFaces(int rings, int size) {
   std::vector<Face> faces;
@@ -39,7 +41,8 @@ std::vector<Vec3> RoundPoints(const std::vector<P3>& pts) {
   std::vector<Vec3> out;
   out.reserve(pts.size());
   for (const P3& p : pts) {
-    out.push_back({int32_t(std::lround(p.x)), int32_t(std::lround(p.y)), int32_t(std::lround(p.z))});
+    out.push_back(
+        {int32_t(std::lround(p.x)), int32_t(std::lround(p.y)), int32_t(std::lround(p.z))});
   }
   return out;
 }

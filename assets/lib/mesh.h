@@ -12,20 +12,34 @@ namespace assets {
 struct P3 {
   double x, y, z;
 };
-inline P3 operator+(P3 a, P3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline P3 operator-(P3 a, P3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline P3 operator*(P3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-inline P3 operator*(double s, P3 a) { return a * s; }
-inline double DotP(P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline P3 operator+(P3 a, P3 b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline P3 operator-(P3 a, P3 b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline P3 operator*(P3 a, double s) {
+  return {a.x * s, a.y * s, a.z * s};
+}
+inline P3 operator*(double s, P3 a) {
+  return a * s;
+}
+inline double DotP(P3 a, P3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline P3 Cross(P3 a, P3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline double Length(P3 a) { return std::sqrt(DotP(a, a)); }
+inline double Length(P3 a) {
+  return std::sqrt(DotP(a, a));
+}
 inline P3 Unit(P3 a) {
   double l = Length(a);
   return l > 0 ? a * (1.0 / l) : P3{0, 0, 0};
 }
-inline P3 ToP3(const Vec3& v) { return {double(v.X), double(v.Y), double(v.Z)}; }
+inline P3 ToP3(const Vec3& v) {
+  return {double(v.X), double(v.Y), double(v.Z)};
+}
 
 // An axis-aligned box of stored coordinates, inclusive.
 struct Box {

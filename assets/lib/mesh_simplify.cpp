@@ -107,7 +107,9 @@ class Simplifier {
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
   }
-  static bool Has(const std::array<int, 3>& t, int v) { return t[0] == v || t[1] == v || t[2] == v; }
+  static bool Has(const std::array<int, 3>& t, int v) {
+    return t[0] == v || t[1] == v || t[2] == v;
+  }
   std::vector<int> Shared(int a, int b) const {
     std::vector<int> out;
     for (int fi : Faces(a)) {

@@ -209,7 +209,9 @@ void MakeManifold(TriMesh& m) {
       if (!around[v].empty() && Pinched(m, int(v), around[v])) bad[v] = any = true;
     }
     if (!any) break;
-    DropFaces(m, [&](const std::array<int, 3>& t) { return bad[size_t(t[0])] || bad[size_t(t[1])] || bad[size_t(t[2])]; });
+    DropFaces(m, [&](const std::array<int, 3>& t) {
+      return bad[size_t(t[0])] || bad[size_t(t[1])] || bad[size_t(t[2])];
+    });
   }
   KeepLargestPiece(m);
 }
@@ -242,8 +244,8 @@ void SmoothRims(TriMesh& m, int rounds) {
 MeshCounts Count(const TriMesh& m) {
   std::vector<Face> faces = ToFaces(m);
   Topology t = CheckTopology(int(m.v.size()), faces);
-  return {int(m.v.size()), int(m.f.size()), t.edges, t.boundaryEdges, BoundaryLoops(faces),
-          t.components};
+  return {int(m.v.size()), int(m.f.size()),      t.edges,
+          t.boundaryEdges, BoundaryLoops(faces), t.components};
 }
 
 int MeshCounts::Genus() const {

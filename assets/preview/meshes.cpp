@@ -95,8 +95,8 @@ void DrawView(const Model& m, const std::vector<uint8_t>& light, uint16_t ax, ui
   std::vector<DepthEntry> depth(m.f.size());
   for (size_t i = 0; i < m.f.size(); ++i) {
     const Face& f = m.f[i];
-    depth[i] = {uint16_t(i + 1), work[size_t(f.A - 1)].Z + work[size_t(f.B - 1)].Z +
-                                     work[size_t(f.C - 1)].Z};
+    depth[i] = {uint16_t(i + 1),
+                work[size_t(f.A - 1)].Z + work[size_t(f.B - 1)].Z + work[size_t(f.C - 1)].Z};
   }
   SortByDepth(depth.data(), uint16_t(depth.size()));
   std::memset(machine::SegBase(kFrameSeg), 0, 64000);
@@ -121,7 +121,7 @@ void DrawView(const Model& m, const std::vector<uint8_t>& light, uint16_t ax, ui
 void Preview(const Model& m, const std::vector<uint8_t>& light, const uint8_t pal[][3],
              const std::string& dir) {
   // Front, three-quarter, side, back, from above, from below.
-  const uint16_t views[kCols * kRows][3] = {{0, 0, 0},   {0, 128, 0},  {0, 256, 0},
+  const uint16_t views[kCols * kRows][3] = {{0, 0, 0},   {0, 128, 0}, {0, 256, 0},
                                             {0, 512, 0}, {200, 0, 0}, {824, 60, 0}};
   int w = 320 * kCols * kScale, h = 200 * kRows * kScale;
   std::vector<uint8_t> rgb(size_t(w * h * 3));
@@ -132,12 +132,14 @@ void Preview(const Model& m, const std::vector<uint8_t>& light, const uint8_t pa
       for (int x = 0; x < 320 * kScale; ++x) {
         uint8_t c = px[(y / kScale) * 320 + x / kScale];
         int ox = (i % kCols) * 320 * kScale + x, oy = (i / kCols) * 200 * kScale + y;
-        for (int k = 0; k < 3; ++k) rgb[size_t((oy * w + ox) * 3 + k)] = uint8_t(pal[c][k] * 255 / 63);
+        for (int k = 0; k < 3; ++k)
+          rgb[size_t((oy * w + ox) * 3 + k)] = uint8_t(pal[c][k] * 255 / 63);
       }
     }
   }
   std::string path = dir + "/" + m.name + ".png";
-  if (!machine::WritePng(path, rgb.data(), w, h)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  if (!machine::WritePng(path, rgb.data(), w, h))
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }
 
 // A close-up of the middle of the frame (200x140 pixels around the centre,
@@ -155,12 +157,14 @@ void CloseUp(const Model& m, const std::vector<uint8_t>& light, const uint8_t pa
       for (int x = 0; x < kW * kZoom; ++x) {
         uint8_t c = px[(30 + y / kZoom) * 320 + 60 + x / kZoom];
         int ox = i * kW * kZoom + x;
-        for (int k = 0; k < 3; ++k) rgb[size_t((y * w + ox) * 3 + k)] = uint8_t(pal[c][k] * 255 / 63);
+        for (int k = 0; k < 3; ++k)
+          rgb[size_t((y * w + ox) * 3 + k)] = uint8_t(pal[c][k] * 255 / 63);
       }
     }
   }
   std::string path = dir + "/" + m.name + "_closeup.png";
-  if (!machine::WritePng(path, rgb.data(), w, h)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+  if (!machine::WritePng(path, rgb.data(), w, h))
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }
 
 template <typename Mesh>
