@@ -98,7 +98,7 @@ class WindowTest : public ::testing::Test {
 };
 
 // 320x400: the left half red, the right half blue, the top line white.
-std::unique_ptr<Picture> TestPicture() {
+[[maybe_unused]] std::unique_ptr<Picture> TestPicture() {
   auto p = std::make_unique<Picture>();
   p->width = 320;
   p->height = 400;
