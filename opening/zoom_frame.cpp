@@ -1,0 +1,54 @@
+// The zoom's hot path. The column mapping is the same for every row, so it
+// goes into a 320-entry table once per call; each row then costs one 16-bit
+// multiplication for its base and a table lookup per pixel. The screen gets
+// each destination row as 160 ascending word transfers, the same bus traffic
+// as storing every pixel pair into video memory right after the buffer.
+#include "opening/zoom_frame.h"
+
+#include <algorithm>
+
+#include "machine/memory.h"
+#include "machine/video_memory.h"
+
+namespace {
+
+constexpr uint16_t kScreenSeg = 0xA000;
+constexpr uint16_t kWidth = 320;
+constexpr uint16_t kHeight = 200;
+constexpr int16_t kMaxShift = 5;
+
+// The integer part of a 16.16 position whose integer part starts at start:
+// the fraction lives in the low word and carries into the high one.
+uint16_t IntegerPart(uint32_t pos) {
+  return uint16_t(pos >> 16);
+}
+
+uint32_t StartPosition(int16_t shift) {
+  const int16_t clamped = std::clamp<int16_t>(shift, -kMaxShift, kMaxShift);
+  return uint32_t(uint16_t(clamped + kMaxShift)) << 16;
+}
+
+}  // namespace
+
+void ZoomFrame(uint16_t src_seg, uint16_t dst_seg, int16_t shift_x, int16_t shift_y) {
+  const uint8_t* src = machine::SegBase(src_seg);
+  uint8_t* dst = machine::SegBase(dst_seg);
+
+  uint16_t column[kWidth];
+  uint32_t col_pos = StartPosition(shift_x);
+  for (uint16_t x = 0; x < kWidth; ++x) {
+    column[x] = IntegerPart(col_pos);
+    col_pos += kZoomColStep;
+  }
+
+  uint32_t row_pos = StartPosition(shift_y);
+  uint16_t dst_off = 0;
+  for (uint16_t y = 0; y < kHeight; ++y) {
+    const uint16_t row_base = uint16_t(uint32_t(kWidth) * IntegerPart(row_pos));
+    uint8_t* out = dst + dst_off;
+    for (uint16_t x = 0; x < kWidth; ++x) out[x] = src[uint16_t(row_base + column[x])];
+    machine::VideoCopyIn(kScreenSeg, dst_off, out, kWidth / 2, 2);
+    dst_off = uint16_t(dst_off + kWidth);
+    row_pos += kZoomRowStep;
+  }
+}
