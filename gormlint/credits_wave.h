@@ -15,6 +15,7 @@ struct WaveLayoutData {
   uint16_t ExitOrder;
 };
 extern WaveLayoutData WaveLayout;
+void SetFirstPassLayout();
 void SetSecondPassLayout();
 
 // sin(i degrees) for i = 0..359, built by BuildDegreeSinTable.

@@ -23,6 +23,9 @@ void BuildDegreeSinTable() {
   }
 }
 
+void SetFirstPassLayout() {
+  WaveLayout = WaveLayoutData{1, 24, {26, 75}, {48, 96}, 73};
+}
 void SetSecondPassLayout() {
   WaveLayout = WaveLayoutData{146, 168, {170, 0}, {192, 0}, 82};
 }
