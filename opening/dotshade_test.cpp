@@ -49,9 +49,9 @@ struct ShadeCase {
 
 TEST(DotShadeIndexTest, LightCosinesPickTheirEntries) {
   const ShadeCase cases[] = {
-      {0, 0, -256, 1943},  {256, 0, 0, 1236},    {0, 0, 256, 57},    {3, 5, 2, -1},
-      {100, 100, 50, -1},  {4, 4, 2, -1},        {1, 1, -4, 2000},   {-1, -1, 4, 0},
-      {50, 50, -200, 2000}, {-60, -60, 240, 0},  {0, 256, 0, 1236},  {0, 0, 0, -1},
+      {0, 0, -256, 1943},   {256, 0, 0, 1236},  {0, 0, 256, 57},   {3, 5, 2, -1},
+      {100, 100, 50, -1},   {4, 4, 2, -1},      {1, 1, -4, 2000},  {-1, -1, 4, 0},
+      {50, 50, -200, 2000}, {-60, -60, 240, 0}, {0, 256, 0, 1236}, {0, 0, 0, -1},
   };
   for (const ShadeCase& c : cases) {
     EXPECT_EQ(DotShadeIndex(c.nx, c.ny, c.nz), c.index) << c.nx << "," << c.ny << "," << c.nz;
@@ -91,9 +91,9 @@ TEST_F(DotShadeTest, CornersOutsideColumn319AndRow199AreNotDrawn) {
   DotShadeSetUp();
   const uint16_t seg = DotShadeFrameSegment();
   uint8_t* frame = machine::SegBase(seg);
-  const DotCase cases[] = {{318, 198, true}, {0, 0, true},     {160, 100, true},
-                           {319, 5, false},  {5, 199, false},  {-1, 5, false},
-                           {5, -1, false},   {320, 0, false},  {-32768, 0, false}};
+  const DotCase cases[] = {{318, 198, true}, {0, 0, true},    {160, 100, true},
+                           {319, 5, false},  {5, 199, false}, {-1, 5, false},
+                           {5, -1, false},   {320, 0, false}, {-32768, 0, false}};
   for (const DotCase& c : cases) {
     std::memset(frame, 0, 64000);
     PlotCorner(c.x, c.y, 77, seg);
@@ -184,8 +184,8 @@ TEST_F(DotShadeTest, RingStaysInsideTheSmoothedWindowAtEveryTick) {
   // The tick starts every angle at 0 and steps them by 1, 3 and 5 together:
   // 1024 ticks give every set of angles the part can see.
   for (uint32_t n = 0; n < 1024; ++n) {
-    const std::vector<Vec3> w = Projected(uint16_t(n & 1023), uint16_t(3 * n & 1023),
-                                          uint16_t(5 * n & 1023));
+    const std::vector<Vec3> w =
+        Projected(uint16_t(n & 1023), uint16_t(3 * n & 1023), uint16_t(5 * n & 1023));
     for (const Vec3& p : w) {
       ASSERT_GE(p.X, 78) << "tick " << n;
       ASSERT_LE(p.X, 242) << "tick " << n;

@@ -30,8 +30,8 @@ struct ShadeCase {
 
 TEST(TorusShadeIndexTest, CosinesScaledBy4Over425PickTheirEntries) {
   const ShadeCase cases[] = {
-      {0, 0, -256, 1941}, {0, 0, 256, 59},     {256, 0, 0, 1000}, {0, -256, 0, 1000},
-      {0, 0, -1, 1941},   {0, 181, -181, 1666}, {0, 0, 0, 1000},  {3, 4, 0, 1000},
+      {0, 0, -256, 1941}, {0, 0, 256, 59},      {256, 0, 0, 1000}, {0, -256, 0, 1000},
+      {0, 0, -1, 1941},   {0, 181, -181, 1666}, {0, 0, 0, 1000},   {3, 4, 0, 1000},
   };
   for (const ShadeCase& c : cases) {
     EXPECT_EQ(TorusShadeIndex(c.nx, c.ny, c.nz), c.index) << c.nx << "," << c.ny << "," << c.nz;
@@ -149,8 +149,8 @@ TEST_F(TorusTest, TorusStaysBetweenColumns45And275AtEveryTick) {
   // The angles start at 0 and step by 5, 7 and 7 together: 1024 ticks give
   // every set the part can see.
   for (uint32_t n = 0; n < 1024; ++n) {
-    RotateVectors(TorusMesh.vertices, w.data(), 256, uint16_t(5 * n & 1023),
-                  uint16_t(7 * n & 1023), uint16_t(7 * n & 1023));
+    RotateVectors(TorusMesh.vertices, w.data(), 256, uint16_t(5 * n & 1023), uint16_t(7 * n & 1023),
+                  uint16_t(7 * n & 1023));
     ProjectVectors(w.data(), 256, 8, 300);
     TranslateVectors(w.data(), 256, 160, 100, 0);
     for (const Vec3& p : w) {

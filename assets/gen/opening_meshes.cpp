@@ -11,6 +11,8 @@
 // of each part's palette: the torus's runs from flat dark red (turned away)
 // up the red ramp to white at 237; the dot ring's runs from a dim blue (turned
 // away) up its ramp to white at 255.
+#include "assets/opening_meshes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -20,7 +22,6 @@
 #include "assets/lib/emit.h"
 #include "assets/lib/mesh.h"
 #include "assets/lib/mesh_check.h"
-#include "assets/opening_meshes.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ std::vector<Vec3> Store(const std::vector<P3>& pts, const assets::Box& box, doub
       if (get(pts[i]) > get(pts[hi])) hi = i;
     }
     assets::Require(std::abs(get(pts[lo]) - box.lo[a]) < tolerance, std::string(what) + " low end");
-    assets::Require(std::abs(get(pts[hi]) - box.hi[a]) < tolerance, std::string(what) + " high end");
+    assets::Require(std::abs(get(pts[hi]) - box.hi[a]) < tolerance,
+                    std::string(what) + " high end");
     set(v[lo], box.lo[a]);
     set(v[hi], box.hi[a]);
   }
@@ -120,7 +122,8 @@ std::vector<uint8_t> MakeTorusPalette() {
   Put(pal, 157, 63, 63, 63);
   for (int i = 158; i <= 190; ++i) Put(pal, i, 19, 0, 0);
   for (int i = 191; i <= 218; ++i) Put(pal, i, 19 + 44 * (i - 190) / 28, 0, 0);
-  for (int i = 219; i <= 237; ++i) Put(pal, i, 63, 64 * (i - 218) / 19 - 1, 64 * (i - 218) / 19 - 1);
+  for (int i = 219; i <= 237; ++i)
+    Put(pal, i, 63, 64 * (i - 218) / 19 - 1, 64 * (i - 218) / 19 - 1);
   for (int i = 238; i <= 254; ++i) Put(pal, i, kGreys[i - 238], kGreys[i - 238], kGreys[i - 238]);
   Put(pal, 255, 63, 63, 63);
   return pal;
