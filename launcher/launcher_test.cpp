@@ -116,10 +116,13 @@ TEST(LauncherTest, StartsTheCreditsThroughTheCommandInterpreter) {
 
 TEST(LauncherTest, FrontEndRunsTheLauncherToItsEnd) {
   ScratchDir dir;
-  const runtime::ChildRun run = runtime::RunExecutable(
-      PC_EXE, dir.path, {"PATH=/usr/bin:/bin"},
-      {"--fast", "--headless", "--song-start=72:50", "--song-factor=4", "run", "launcher"});
+  const runtime::ChildRun run =
+      runtime::RunExecutable(PC_EXE, dir.path, {"PATH=/usr/bin:/bin"},
+                             {"--fast", "--headless", "--song-start=72:50", "--song-factor=4",
+                              "--trace=" + dir.path + "/t.txt", "run", "launcher"});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  const std::vector<uint8_t> trace = objects_test::ReadFile(dir.path + "/t.txt");
+  EXPECT_NE(std::string(trace.begin(), trace.end()).find("pos=82:"), std::string::npos);
 }
 
 }  // namespace
