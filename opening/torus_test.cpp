@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -165,6 +166,31 @@ TEST_F(TorusTest, TorusStaysBetweenColumns45And275AtEveryTick) {
   EXPECT_GE(lowest, -20);
   EXPECT_GT(highest, 199);
   EXPECT_LE(highest, 219);
+}
+
+TEST_F(TorusTest, FacesTurnedToTheViewerPassTheWindingTest) {
+  Boot(FlatTable(200));
+  InitSinCos(10);
+  std::vector<Vec3> w(256);
+  RotateVectors(TorusMesh.vertices, w.data(), 256, 0, 0, 0);
+  ProjectVectors(w.data(), 256, 8, 300);
+  TranslateVectors(w.data(), 256, 160, 100, 0);
+  int checked = 0;
+  for (const Face& f : TorusMesh.faces) {
+    const Vec3 &a = TorusMesh.vertices[f.A - 1], &b = TorusMesh.vertices[f.B - 1],
+               &c = TorusMesh.vertices[f.C - 1];
+    // The outward normal's Z, (B - A) x (C - A); the viewer looks along +Z.
+    const double ux = b.X - a.X, uy = b.Y - a.Y, vx = c.X - a.X, vy = c.Y - a.Y;
+    const double uz = b.Z - a.Z, vz = c.Z - a.Z;
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    if (std::abs(nz) < 0.5 * std::sqrt(nx * nx + ny * ny + nz * nz)) continue;
+    const Vec3 &pa = w[size_t(f.A - 1)], &pb = w[size_t(f.B - 1)], &pc = w[size_t(f.C - 1)];
+    const int16_t wind = TriangleWinding(int16_t(pa.X), int16_t(pa.Y), int16_t(pb.X), int16_t(pb.Y),
+                                         int16_t(pc.X), int16_t(pc.Y));
+    EXPECT_EQ(wind <= 0, nz < 0) << f.A << "," << f.B << "," << f.C;
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
 }
 
 TEST(TorusPartTest, StartedAtOrder26DrawsOneFrameAndUndoesItsSetUp) {
