@@ -24,15 +24,17 @@ constexpr int64_t kDefaultCostNs[size_t(Cost::kCount)] = {
     1000000,  // BIOS mode set
     200000,   // DOS file open, close, seek or size
     1000,     // one byte read from a DOS file
+    6000,     // Random: a 32-bit multiply made of 16-bit ones, and the call
 };
 constexpr const char* kCostNames[size_t(Cost::kCount)] = {
     "PORT_IO",     "VIDEO_BYTE", "VIDEO_WORD", "VIDEO_DWORD",
-    "SHARED_READ", "MODE_SET",   "FILE_OP",    "FILE_BYTE",
+    "SHARED_READ", "MODE_SET",   "FILE_OP",    "FILE_BYTE", "RANDOM",
 };
 
 int64_t g_cost_ns[size_t(Cost::kCount)] = {
     kDefaultCostNs[0], kDefaultCostNs[1], kDefaultCostNs[2], kDefaultCostNs[3],
     kDefaultCostNs[4], kDefaultCostNs[5], kDefaultCostNs[6], kDefaultCostNs[7],
+    kDefaultCostNs[8],
 };
 
 // Each process paces by its own configuration: a viewer attached in real

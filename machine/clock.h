@@ -21,6 +21,7 @@ enum class Cost : uint8_t {
   kModeSet,     // a BIOS video mode set
   kFileOp,      // open, close, seek, size of a DOS file
   kFileByte,    // one byte read from a DOS file
+  kRandom,      // one call of the run time's random number generator
   kCount
 };
 const char* CostName(Cost c);

@@ -8,6 +8,7 @@
 #include "assets/opening_pictures.h"
 #include "machine/bios_video.h"
 #include "machine/clock.h"
+#include "machine/state.h"
 #include "machine/video_memory.h"
 #include "objects/testkit.h"
 #include "opening/logo_part.h"
@@ -34,13 +35,18 @@ TEST_P(LogoTest, DissolveDrawsEveryPixelOnceAndFreesItsList) {
   runtime::RandSeed = GetParam();
   const uint32_t free_before = runtime::MemAvail();
   const int64_t t0 = machine::NowNs();
+  const uint64_t irqs0 = machine::State().pit.irq_count;
   DissolveLogo();
-  const int64_t spent = machine::NowNs() - t0;
+  // The BIOS timer handler's acknowledgement is the only other cost on the way.
+  const int64_t timer_ns = int64_t(machine::State().pit.irq_count - irqs0) *
+                           machine::CostNs(machine::Cost::kPortIo);
+  const int64_t spent = machine::NowNs() - t0 - timer_ns;
   EXPECT_EQ(runtime::MemAvail(), free_before);
   const std::vector<uint8_t> s = Screen();
   ASSERT_EQ(std::memcmp(s.data(), LogoPicture.pixels, 64000), 0);
-  // 64,000 byte stores and no more: none drawn twice.
-  EXPECT_EQ(spent, 64000 * machine::CostNs(machine::Cost::kVideoByte));
+  // 64,000 byte stores and 32,000 random numbers, no more: none drawn twice.
+  EXPECT_EQ(spent, 64000 * machine::CostNs(machine::Cost::kVideoByte) +
+                       32000 * machine::CostNs(machine::Cost::kRandom));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LogoTest, ::testing::Values(0, 1, -1, 123456789));

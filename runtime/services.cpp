@@ -23,6 +23,7 @@ void Randomize() {
 }
 
 uint16_t Random(uint16_t n) {
+  machine::Charge(machine::Cost::kRandom);
   uint32_t seed = uint32_t(RandSeed) * 134775813u + 1u;
   RandSeed = int32_t(seed);
   return uint16_t((uint64_t(seed) * n) >> 32);
