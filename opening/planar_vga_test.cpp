@@ -252,6 +252,22 @@ TEST_F(PlanarVgaTest, PageFlipKeepsTheWindow) {
   EXPECT_EQ(Vga().crtc[0x0C] << 8 | Vga().crtc[0x0D], 32002);
   EXPECT_TRUE(Traced([] { SetDisplayPage(2); }).empty());
   EXPECT_EQ(GetDisplayPage(), 1);
+  SetDisplayPage(0);
+  SetWindow(1, 4, 0);  // the window's own page is shown
+  EXPECT_EQ(GetDisplayPage(), 1);
+  EXPECT_EQ(Vga().crtc[0x0C] << 8 | Vga().crtc[0x0D], 32001);
+  EXPECT_EQ(Vga().attr[0x13], 0);
+}
+
+TEST_F(PlanarVgaTest, RetraceWaitEndsAtTheStartOfTheNextRetrace) {
+  ASSERT_EQ(SetPlanarMode(1), 0xFFFF);
+  for (int round = 0; round < 3; ++round) {
+    const Trace t = Traced([] { WaitNextRetrace(); });
+    ASSERT_GE(t.size(), 2u);
+    for (const PortEvent& e : t) ASSERT_EQ(e.kind == PortEvent::kIn8 && e.port == 0x3DA, true);
+    EXPECT_NE(t.back().value & 0x08, 0);
+    EXPECT_EQ(t[t.size() - 2].value & 0x08, 0);
+  }
 }
 
 TEST_F(PlanarVgaTest, ActivePageOutOfRangeChangesNothing) {
