@@ -42,11 +42,11 @@ uint8_t ColumnMask(uint8_t bits, uint16_t col, uint16_t s) {
   return NibbleReverse[v];
 }
 
-void DrawChar(uint8_t ch, uint16_t x, uint16_t y, uint8_t fore, uint8_t back, bool opaque) {
+// One character, with the Map Mask already selected at the sequencer.
+void DrawGlyph(uint8_t ch, uint16_t x, uint16_t y, uint8_t fore, uint8_t back, bool opaque) {
   const uint16_t s = x & 3;
   const uint16_t cols = s == 0 ? 2 : 3;
   uint16_t row = PageAddress(x, y);
-  SelectMapMask();
   for (uint16_t r = 0; r < 8; ++r, row = uint16_t(row + PlanarVga.BytesPerRow)) {
     const uint8_t bits = GlyphRow(ch, r);
     for (uint16_t c = 0; c < cols; ++c) {
@@ -64,10 +64,16 @@ void DrawChar(uint8_t ch, uint16_t x, uint16_t y, uint8_t fore, uint8_t back, bo
   }
 }
 
+void DrawChar(uint8_t ch, uint16_t x, uint16_t y, uint8_t fore, uint8_t back, bool opaque) {
+  SelectMapMask();
+  DrawGlyph(ch, x, y, fore, back, opaque);
+}
+
 void DrawText(const uint8_t* text, uint16_t max_len, uint16_t x, uint16_t y, uint8_t fore,
               uint8_t back, bool opaque) {
+  if (max_len != 0 && *text != 0) SelectMapMask();
   for (; max_len != 0 && *text != 0; --max_len, ++text, x = uint16_t(x + 8)) {
-    DrawChar(*text, x, y, fore, back, opaque);
+    DrawGlyph(*text, x, y, fore, back, opaque);
   }
 }
 

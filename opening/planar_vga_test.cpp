@@ -489,6 +489,9 @@ TEST_F(PlanarVgaTest, TextStopsAtMaxLenOrZero) {
   ASSERT_EQ(SetPlanarMode(1), 0xFFFF);
   DrawTextOpaque(abcd, 3, 4, 2, 15, 1);
   for (int i = 0; i < 3; ++i) ExpectGlyph(LowGlyph(uint8_t('A' + i)), 4 + 8 * i, 2, 15, 1);
+  // The Map Mask is selected once for the whole text.
+  const Trace t = Traced([&] { DrawTextOpaque(abcd, 4, 0, 40, 15, 1); });
+  EXPECT_EQ(Out8Values(t, 0x3C4), (std::vector<uint16_t>{0x02}));
   EXPECT_EQ(Pixel(0, 28, 2), 0);  // no D
   ASSERT_EQ(SetPlanarMode(1), 0xFFFF);
   const uint8_t ab[] = {'A', 'B', 0, 'C'};
