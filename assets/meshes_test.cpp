@@ -2,6 +2,8 @@
 // stored layout, face rules, topology and winding, as the parts rely on them.
 #include <gtest/gtest.h>
 
+#include "assets/test_data.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -23,17 +25,8 @@ namespace {
 
 using assets::P3;
 
-std::vector<uint8_t> ReadData(const std::string& name) {
-  std::ifstream in(std::string(PRESENT_DATA_DIR) + "/" + name, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<Vec3> ReadNormals(const std::string& name) {
-  std::vector<uint8_t> b = ReadData(name);
-  std::vector<Vec3> n(b.size() / 12);
-  std::memcpy(n.data(), b.data(), n.size() * 12);
-  return n;
-}
+using assets_test::ReadData;
+using assets_test::ReadNormals;
 
 int32_t SkullWord(int i) {
   return int32_t(int16_t(uint16_t(SkullMesh[i] - 1000)));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "assets/test_data.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -20,17 +22,8 @@ namespace {
 
 using assets::P3;
 
-std::vector<uint8_t> ReadData(const std::string& name) {
-  std::ifstream in(std::string(PRESENT_DATA_DIR) + "/" + name, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<Vec3> ReadNormals(const std::string& name) {
-  std::vector<uint8_t> b = ReadData(name);
-  std::vector<Vec3> n(b.size() / 12);
-  std::memcpy(n.data(), b.data(), n.size() * 12);
-  return n;
-}
+using assets_test::ReadData;
+using assets_test::ReadNormals;
 
 double Rad(double d) {
   return d * std::numbers::pi / 180;

@@ -116,14 +116,6 @@ assets::Palette6 CreditsPalette() {
   return pal;
 }
 
-std::string BracedBytes(const std::vector<uint8_t>& data) {
-  std::string s = "{";
-  for (size_t i = 0; i < data.size(); ++i) {
-    s += (i % 32 == 0 ? "\n    " : "") + std::to_string(unsigned(data[i])) + ",";
-  }
-  return s + "\n  }";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,8 +127,8 @@ int main(int argc, char** argv) {
   src.Line("#include \"assets/credits_picture.h\"");
   src.Line("");
   src.Line("const CreditsPictureData CreditsPicture = {");
-  src.Raw("  " + BracedBytes(pic.pixels) + ",\n");
-  src.Raw("  " + BracedBytes(CreditsPalette()) + ",\n");
+  src.Raw("  " + assets::BracedBytes(pic.pixels) + ",\n");
+  src.Raw("  " + assets::BracedBytes(CreditsPalette()) + ",\n");
   src.Line("};");
   src.Finish();
   return 0;

@@ -291,19 +291,11 @@ Palette6 TitlePalette(int last_shade, Rgb6 dim, Rgb6 bright) {
 
 // ---- Output --------------------------------------------------------------
 
-std::string BracedBytes(const std::vector<uint8_t>& data) {
-  std::string s = "{";
-  for (size_t i = 0; i < data.size(); ++i) {
-    s += (i % 32 == 0 ? "\n    " : "") + std::to_string(unsigned(data[i])) + ",";
-  }
-  return s + "\n  }";
-}
-
 void Emit(assets::SourceWriter& src, const char* name, const IndexedPicture& p,
           const Palette6& pal) {
   src.Line(std::string("const OpeningPictureData ") + name + " = {");
-  src.Raw("  " + BracedBytes(p.pixels) + ",\n");
-  src.Raw("  " + BracedBytes(pal) + ",\n");
+  src.Raw("  " + assets::BracedBytes(p.pixels) + ",\n");
+  src.Raw("  " + assets::BracedBytes(pal) + ",\n");
   src.Line("};");
   src.Line("");
 }

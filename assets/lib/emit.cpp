@@ -63,6 +63,14 @@ void SourceWriter::Finish() {
   f_ = nullptr;
 }
 
+std::string BracedBytes(const std::vector<uint8_t>& data) {
+  std::string s = "{";
+  for (size_t i = 0; i < data.size(); ++i) {
+    s += (i % 32 == 0 ? "\n    " : "") + std::to_string(unsigned(data[i])) + ",";
+  }
+  return s + "\n  }";
+}
+
 void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f || std::fwrite(data.data(), 1, data.size(), f) != data.size() || std::fclose(f) != 0) {

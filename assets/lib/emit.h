@@ -30,6 +30,9 @@ class SourceWriter {
   std::string path_;
 };
 
+// A braced initialiser list of bytes, 32 to a line, for aggregate members.
+std::string BracedBytes(const std::vector<uint8_t>& data);
+
 // Writes a whole binary file; exits with a message on failure.
 void WriteFile(const std::string& path, const std::vector<uint8_t>& data);
 // Little-endian encoding of a NormalsFile (12 bytes a vector).
