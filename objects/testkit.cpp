@@ -93,4 +93,26 @@ ProgramRun RunObjects(const std::string& dir, const std::map<std::string, std::s
   return ProgramRun{r.exit_code, r.out, r.err};
 }
 
+MachineRun RunOnMachine(const std::string& exe, const std::string& dir,
+                        const std::string& song_start, int factor,
+                        const std::vector<std::string>& extra_env) {
+  const std::string machine_file = dir + "/machine", trace_file = dir + "/trace.txt";
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin",
+                                  "VPC_CLOCK=deterministic",
+                                  "VPC_DISPLAY=none",
+                                  "VPC_SONG_START=" + song_start,
+                                  "VPC_SONG_FACTOR=" + std::to_string(factor),
+                                  "VPC_MACHINE=" + machine_file,
+                                  "VPC_TRACE=" + trace_file};
+  env.insert(env.end(), extra_env.begin(), extra_env.end());
+  const runtime::ChildRun child = runtime::RunExecutable(exe, dir, env);
+  MachineRun r{child.exit_code, child.out, child.err, {}};
+  std::ifstream in(trace_file);
+  for (std::string line; std::getline(in, line);) r.trace.push_back(line);
+  machine::Config cfg = TestConfig();
+  cfg.machine_file = machine_file;
+  machine::AttachForTest(cfg);
+  return r;
+}
+
 }  // namespace objects_test

@@ -42,4 +42,18 @@ ProgramRun RunObjects(const std::string& dir, const std::map<std::string, std::s
 
 std::string DataDir();
 
+// A whole run of a program executable in dir on a deterministic headless
+// machine kept in dir/machine, the song from song_start (ORDER:ROW) at the
+// given speed factor, the frame trace in dir/trace.txt. Afterwards the test
+// process is attached to that machine, so the state the program left can be
+// checked.
+struct MachineRun {
+  int exit_code = -1;
+  std::string out, err;
+  std::vector<std::string> trace;
+};
+MachineRun RunOnMachine(const std::string& exe, const std::string& dir,
+                        const std::string& song_start, int factor,
+                        const std::vector<std::string>& extra_env = {});
+
 }  // namespace objects_test

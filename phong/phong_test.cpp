@@ -18,7 +18,6 @@
 #include "phong/phong_part.h"
 #include "render3d/render3d.h"
 #include "runtime/heap.h"
-#include "runtime/testing.h"
 
 namespace {
 
@@ -122,24 +121,8 @@ TEST_F(PhongPartTest, StartedAtItsEndOrderDrawsOneFrame) {
 }
 
 // Whole runs of the program, on a machine file the test inspects afterwards.
-struct PhongRun {
-  runtime::ChildRun child;
-  std::vector<std::string> trace;
-};
-
-PhongRun RunPhong(const std::string& dir, const std::string& song_start) {
-  const std::string machine_file = dir + "/machine", trace_file = dir + "/trace.txt";
-  const std::vector<std::string> env = {
-      "PATH=/usr/bin:/bin",         "VPC_CLOCK=deterministic", "VPC_DISPLAY=none",
-      "VPC_SONG_START=" + song_start, "VPC_SONG_FACTOR=4",      "VPC_MACHINE=" + machine_file,
-      "VPC_TRACE=" + trace_file};
-  PhongRun r{runtime::RunExecutable(PHONG_EXE, dir, env), {}};
-  std::ifstream in(trace_file);
-  for (std::string line; std::getline(in, line);) r.trace.push_back(line);
-  machine::Config cfg = objects_test::TestConfig();
-  cfg.machine_file = machine_file;
-  machine::AttachForTest(cfg);
-  return r;
+objects_test::MachineRun RunPhong(const std::string& dir, const std::string& song_start) {
+  return objects_test::RunOnMachine(PHONG_EXE, dir, song_start, 4);
 }
 
 bool Has(const std::vector<std::string>& lines, const std::string& what) {
@@ -155,9 +138,9 @@ void ExpectTimerUntouched() {
 TEST(PhongProgramTest, RunsToOrder62AndEndsInTextMode) {
   objects_test::ScratchDir dir;
   dir.CopyData();
-  const PhongRun r = RunPhong(dir.path, "61:56");
-  EXPECT_EQ(r.child.exit_code, 0) << r.child.out << r.child.err;
-  EXPECT_EQ(r.child.out, "");
+  const objects_test::MachineRun r = RunPhong(dir.path, "61:56");
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
   EXPECT_TRUE(Has(r.trace, "size=320x400"));
   // The program ends right after its mode set, before another retrace: the
   // machine it leaves shows the text screen.
@@ -172,10 +155,10 @@ TEST(PhongProgramTest, RunsToOrder62AndEndsInTextMode) {
 TEST(PhongProgramTest, MissingNormalsEndsWithRunTimeError2InTextMode) {
   objects_test::ScratchDir dir;
   dir.CopyData({"PHONGB03.NOR"});
-  const PhongRun r = RunPhong(dir.path, "53:0");
-  EXPECT_EQ(r.child.exit_code, 2);
-  EXPECT_TRUE(r.child.out.rfind("Runtime error 002 at ", 0) == 0) << r.child.out;
-  EXPECT_EQ(r.child.out.substr(r.child.out.size() - 3), ".\r\n");
+  const objects_test::MachineRun r = RunPhong(dir.path, "53:0");
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_TRUE(r.out.rfind("Runtime error 002 at ", 0) == 0) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - 3), ".\r\n");
   EXPECT_EQ(machine::State().vga.bios_mode, 0x03);
   ExpectTimerUntouched();
 }
@@ -183,9 +166,9 @@ TEST(PhongProgramTest, MissingNormalsEndsWithRunTimeError2InTextMode) {
 TEST(PhongProgramTest, MissingSinTableEndsWithRunTimeError2InGraphics) {
   objects_test::ScratchDir dir;
   dir.CopyData({"TABLE.SIN"});
-  const PhongRun r = RunPhong(dir.path, "53:0");
-  EXPECT_EQ(r.child.exit_code, 2);
-  EXPECT_TRUE(r.child.out.rfind("Runtime error 002 at ", 0) == 0) << r.child.out;
+  const objects_test::MachineRun r = RunPhong(dir.path, "53:0");
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_TRUE(r.out.rfind("Runtime error 002 at ", 0) == 0) << r.out;
   EXPECT_EQ(machine::State().vga.bios_mode, 0x13);
   EXPECT_EQ(machine::State().vga.misc_output, 0xE3);
   ExpectTimerUntouched();
