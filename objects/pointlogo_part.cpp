@@ -99,7 +99,7 @@ void PlotLogoPoints(const Vec3* work, uint16_t count, uint16_t buf_seg) {
   uint8_t* frame = machine::SegBase(buf_seg);
   for (uint16_t i = 0; i < count; ++i) {
     const uint16_t ofs = PointLogoOffset(work[i].X, work[i].Y);
-    // The built-in points always land inside the 64000-byte frame; an offset
+    // Departure: the built-in points always land inside the 64000-byte frame; an offset
     // beyond it would belong to the next heap block, so it is not written.
     if (ofs < 64000) frame[ofs] = PointLogoColour(work[i].Z);
   }

@@ -75,7 +75,7 @@ int32_t DotShadeIndex(int32_t nx, int32_t ny, int32_t nz) {
   using fixed::Mul32;
   const int32_t t = Add32(Add32(nx, ny), fixed::Neg32(fixed::Shl32(nz, 2)));
   const int32_t s = Add32(Add32(Mul32(nx, nx), Mul32(ny, ny)), Mul32(nz, nz));
-  // A zero normal (s = 0) has t = 0 too: black, like any normal at right
+  // Departure: a zero normal (s = 0) has t = 0 too: black, like any normal at right
   // angles to the light, rather than the coprocessor's 0/0. A squared length
   // that wrapped past 2^31 is taken unsigned rather than as a negative root.
   if (t == 0 || s == 0) return -1;

@@ -97,7 +97,7 @@ int32_t TorusShadeIndex(int32_t nx, int32_t ny, int32_t nz) {
   using fixed::Mul32;
   const int32_t t = fixed::Shl32(fixed::Neg32(nz), 2);
   const int32_t s = Add32(Add32(Mul32(nx, nx), Mul32(ny, ny)), Mul32(nz, nz));
-  // A zero normal reads the entry of a normal at right angles to the light
+  // Departure: a zero normal reads the entry of a normal at right angles to the light
   // rather than the coprocessor's 0/0; a squared length that wrapped past
   // 2^31 is taken unsigned rather than as a negative root.
   if (s == 0) return 1000;
