@@ -105,4 +105,18 @@ void ClipToScreen(List<V>& first) {
   Stage(second, first, true, 199, false);
 }
 
+// The trivial-accept test of both clippers: a vertex on the 320x200 screen.
+inline bool OnScreen(int16_t x, int16_t y) { return x >= 0 && x <= 319 && y >= 0 && y <= 199; }
+
+// The first list starts as the triangle's three vertices; after the four
+// stages it holds the clipped polygon.
+template <typename V>
+void ClipTriangle(List<V>& list, const V (&tri)[3]) {
+  list.v[0] = tri[0];
+  list.v[1] = tri[1];
+  list.v[2] = tri[2];
+  list.n = 3;
+  ClipToScreen(list);
+}
+
 }  // namespace render3d::clip

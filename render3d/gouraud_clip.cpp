@@ -6,21 +6,8 @@
 
 using render3d::gouraud::ClipVertex;
 
-namespace {
-
-inline bool OnScreen(int16_t x, int16_t y) {
-  return x >= 0 && x <= 319 && y >= 0 && y <= 199;
-}
-
-void ClipTriangle(render3d::clip::List<ClipVertex>& list, const ClipVertex (&tri)[3]) {
-  list.v[0] = tri[0];
-  list.v[1] = tri[1];
-  list.v[2] = tri[2];
-  list.n = 3;
-  render3d::clip::ClipToScreen(list);
-}
-
-}  // namespace
+using render3d::clip::ClipTriangle;
+using render3d::clip::OnScreen;
 
 void DrawGouraudTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                          int16_t c1, int16_t c2, int16_t c3, uint16_t seg) {

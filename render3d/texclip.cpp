@@ -5,21 +5,8 @@
 
 using render3d::textured::ClipVertex;
 
-namespace {
-
-inline bool OnScreen(int16_t x, int16_t y) {
-  return x >= 0 && x <= 319 && y >= 0 && y <= 199;
-}
-
-void ClipTriangle(render3d::clip::List<ClipVertex>& list, const ClipVertex (&tri)[3]) {
-  list.v[0] = tri[0];
-  list.v[1] = tri[1];
-  list.v[2] = tri[2];
-  list.n = 3;
-  render3d::clip::ClipToScreen(list);
-}
-
-}  // namespace
+using render3d::clip::ClipTriangle;
+using render3d::clip::OnScreen;
 
 void DrawTexturedTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                           int16_t u1, int16_t v1, int16_t u2, int16_t v2, int16_t u3, int16_t v3,
