@@ -76,7 +76,9 @@ TEST_F(PngTest, BufferOfAnySize) {
 
 // A second, independent decoder agrees (where ImageMagick is installed).
 TEST_F(PngTest, OtherDecoderAgrees) {
-  if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ImageMagick";
+  if (std::system("convert -version 2>/dev/null | grep -q 'Version: ImageMagick'") != 0) {
+    GTEST_SKIP() << "no ImageMagick";
+  }
   const auto pic = Coded(37, 11);
   ASSERT_TRUE(WritePng(Path("a.png"), *pic));
   const std::string cmd = "convert " + Path("a.png") + " -depth 8 rgb:" + Path("a.rgb");
