@@ -38,3 +38,22 @@ function(present_module name)
     endforeach()
   endif()
 endfunction()
+
+# The tests of a program directory: each *_test.cpp there becomes a test
+# linked with LIBS and the objects test kit (test machines, scratch
+# directories, whole runs on a machine file), knowing the data directory and
+# the executables in DEFS; DEPENDS are built first (the programs it runs).
+function(present_program_tests prefix)
+  cmake_parse_arguments(T "" "" "LIBS;DEFS;DEPENDS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(t ${tests})
+    get_filename_component(tn ${t} NAME_WE)
+    present_test(${prefix}_${tn} ${t} ${PROJECT_SOURCE_DIR}/objects/testkit.cpp)
+    target_link_libraries(${prefix}_${tn} PRIVATE ${T_LIBS})
+    target_compile_definitions(${prefix}_${tn} PRIVATE PRESENT_DATA_DIR="${PRESENT_DATA_DIR}"
+      OBJECTS_EXE="$<TARGET_FILE:objects>" ${T_DEFS})
+    if(T_DEPENDS)
+      add_dependencies(${prefix}_${tn} ${T_DEPENDS})
+    endif()
+  endforeach()
+endfunction()
