@@ -65,6 +65,7 @@ void StartMachine(const Config& cfg, bool fresh) {
     BiosStartup(cfg);
   else
     Resume(cfg);
+  BeginCatchUp(cfg);
   FinishAttach();
 }
 

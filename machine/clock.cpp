@@ -69,6 +69,7 @@ void RunSource(Source s) {
       break;
     case Source::kSong:
       SongRunDue();
+      CatchUpAfterRow();
       break;
     case Source::kVga:
       VgaRunDue();

@@ -37,8 +37,12 @@ struct ClockState {
 };
 
 int64_t NowNs();
-// The mode of this process (its VPC_CLOCK).
+// The mode of this process (its VPC_CLOCK, or deterministic while it catches
+// up).
 ClockMode Mode();
+// True while the song has not yet reached the catch-up position
+// (VPC_CATCH_UP_TO): the display sinks stay quiet meanwhile.
+bool CatchingUp();
 
 // Advance virtual time by n units of a cost, then deliver due events.
 void Charge(Cost c, uint32_t n = 1);

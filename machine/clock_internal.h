@@ -6,6 +6,8 @@
 
 namespace machine {
 
+struct Config;
+
 int64_t DefaultCostNs(Cost c);
 // The mode this process runs its clock in (from its configuration).
 void SetProcessClockMode(ClockMode mode);
@@ -30,6 +32,12 @@ void AnchorWallClock();
 // Per-process clock state that does not live in the machine (idle detection,
 // the last wall check); cleared at every boot.
 void ResetClockProcessState();
+
+// Catching up (clock_catchup.cpp). At attach: while the song is before
+// cfg's catch-up position this process runs the deterministic clock.
+void BeginCatchUp(const Config& cfg);
+// After each song row: at the position, the configured clock takes over.
+void CatchUpAfterRow();
 
 // Timer: an IRQ0 can be delivered now (interrupt flag and mask allow it).
 bool PitIrqDeliverable();

@@ -44,6 +44,11 @@ std::string SongStart(std::string_view v, Config& c) {
   return ParsePosition(v, true, c.song_order, c.song_row);
 }
 
+std::string CatchUpTo(std::string_view v, Config& c) {
+  c.catch_up = true;
+  return ParsePosition(v, true, c.catch_up_order, c.catch_up_row);
+}
+
 std::string Tempo(std::string_view v, Config& c) {
   uint64_t n = 0;
   std::string why = ParseUnsigned(v, 32, 255, n);
@@ -157,6 +162,7 @@ std::string MemFree(std::string_view v, Config& c) {
 constexpr Variable kVariables[] = {
     {"VPC_CLOCK", "realtime or deterministic", Clock},
     {"VPC_SONG_START", "ORDER or ORDER:ROW (0..255, 0..63)", SongStart},
+    {"VPC_CATCH_UP_TO", "ORDER or ORDER:ROW (0..255, 0..63)", CatchUpTo},
     {"VPC_TEMPO", "32..255", Tempo},
     {"VPC_SPEED", "1..31", Speed},
     {"VPC_SONG_FACTOR", "a positive number (at most 3 decimals, up to 1000000)", SongFactor},

@@ -21,6 +21,7 @@ TEST(Config, DefaultsWithoutVariables) {
   EXPECT_EQ(cfg.song_factor_milli, 1000u);
   EXPECT_EQ(cfg.mem_free_bytes, 552u * 1024);
   EXPECT_EQ(cfg.snap_dir, ".");
+  EXPECT_FALSE(cfg.catch_up);
 }
 
 TEST(Config, AcceptedForms) {
@@ -29,6 +30,10 @@ TEST(Config, AcceptedForms) {
       {"VPC_CLOCK=realtime", [](auto& c) { return c.clock == ClockMode::kRealTime; }},
       {"VPC_SONG_START=35", [](auto& c) { return c.song_order == 35 && c.song_row == 0; }},
       {"VPC_SONG_START=255:63", [](auto& c) { return c.song_order == 255 && c.song_row == 63; }},
+      {"VPC_CATCH_UP_TO=40",
+       [](auto& c) { return c.catch_up && c.catch_up_order == 40 && c.catch_up_row == 0; }},
+      {"VPC_CATCH_UP_TO=0:63",
+       [](auto& c) { return c.catch_up && c.catch_up_order == 0 && c.catch_up_row == 63; }},
       {"VPC_TEMPO=32", [](auto& c) { return c.tempo_bpm == 32; }},
       {"VPC_TEMPO=255", [](auto& c) { return c.tempo_bpm == 255; }},
       {"VPC_SPEED=31", [](auto& c) { return c.speed == 31; }},
@@ -85,6 +90,9 @@ TEST(Config, BadValuesNameTheVariableAndTheForm) {
       {"VPC_SONG_START=3:",
        "VPC_SONG_START: \"3:\" is not a song position; expected ORDER or "
        "ORDER:ROW (0..255, 0..63)"},
+      {"VPC_CATCH_UP_TO=40:64",
+       "VPC_CATCH_UP_TO: \"40:64\" is not a song position; expected ORDER or ORDER:ROW (0..255, "
+       "0..63)"},
       {"VPC_TEMPO=31", "VPC_TEMPO: \"31\" is out of range; expected 32..255"},
       {"VPC_TEMPO=+40", "VPC_TEMPO: \"+40\" is not a whole number; expected 32..255"},
       {"VPC_SPEED=0", "VPC_SPEED: \"0\" is out of range; expected 1..31"},

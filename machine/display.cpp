@@ -158,6 +158,7 @@ int MonitorFrameLines(const Picture& picture) {
 
 bool DisplayWantsPicture() {
   Select();
+  if (CatchingUp()) return false;
   if (RecorderActive() && RecorderWants(Now(NowNs()))) return true;
   switch (g_sink) {
     case Sink::kHeadless:
@@ -173,7 +174,9 @@ bool DisplayWantsPicture() {
 void DisplayRetrace(const Picture* picture, int64_t now_ns) {
   Select();
   const RetraceInfo at = Now(now_ns);
-  if (RecorderActive()) RecorderRetrace(picture, at);
+  // Nothing is recorded or shown before the catch-up position; the retrace
+  // is still noted, so snapshot moments before it count as passed.
+  if (RecorderActive() && !CatchingUp()) RecorderRetrace(picture, at);
   NoteRetrace(at);
   if (g_sink == Sink::kWindow) {
     if (picture && PresentDue()) {

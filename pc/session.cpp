@@ -15,6 +15,7 @@
 #include "machine/interrupts.h"
 #include "machine/ports.h"
 #include "machine/state.h"
+#include "pc/catchup.h"
 #include "pc/front_window.h"
 
 extern char** environ;
@@ -35,6 +36,7 @@ std::vector<std::string> ChildEnvironment(const Options& o, const std::string& m
     env.push_back(s);
   }
   for (const std::string& s : o.env) env.push_back(s);
+  if (o.command == "show") MoveSongStartToCatchUp(env);
   env.push_back("VPC_MACHINE=" + machine_file);
   env.push_back(std::string("VPC_DISPLAY=") + (window ? "shared" : "none"));
   env.push_back("COMSPEC=" + comspec);
@@ -77,9 +79,10 @@ int WaitServing(pid_t pid, bool window, bool& closed) {
   constexpr int kPatienceTicks = 300;
   int status = 0, waited = 0;
   while (true) {
-    pid_t r = waitpid(pid, &status, window ? WNOHANG : 0);
+    pid_t r = waitpid(pid, &status, window || CatchUpPending() ? WNOHANG : 0);
     if (r == pid) return ExitCodeOf(status);
     if (r < 0) return 127;
+    ShowCatchUpProgress();
     if (!closed && !ServiceFrontWindow()) {
       closed = true;
       machine::RequestSharedQuit(machine::State().display);
@@ -132,6 +135,10 @@ int RunPrograms(const Options& o, const std::vector<Program>& programs) {
     std::fprintf(stderr, "pc: %s\n", err.c_str());
     return 2;
   }
+  if (std::string err = o.command == "show" ? CheckShowCatchUp(cfg) : ""; !err.empty()) {
+    std::fprintf(stderr, "pc: %s\n", err.c_str());
+    return 2;
+  }
   ApplyToOwnEnvironment(vpc);
   machine::Boot();
   if (window && !OpenFrontWindow()) {
@@ -141,9 +148,11 @@ int RunPrograms(const Options& o, const std::vector<Program>& programs) {
   std::string data_dir = o.data_dir.empty() ? BuildRoot() + "/data" : o.data_dir;
   int code = 0;
   bool closed = false;
+  StartCatchUpProgress(cfg);
   for (const Program& p : programs) {
     pid_t pid = Spawn(p, env, data_dir);
     code = WaitServing(pid, window, closed);
+    if (closed || code != 0 || &p == &programs.back()) EndCatchUpProgress();
     if (closed) {
       std::fprintf(stderr, "pc: the window was closed; %s was stopped\n", p.name.c_str());
       RestoreTimer();
