@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "machine/clock_internal.h"
 #include "machine/core_testing.h"
 #include "machine/interrupts.h"
 #include "machine/memory.h"
@@ -139,6 +140,43 @@ TEST(RealTimeClock, BehindTheWallJumpsForwardAndDeliversTheEventsOnTheWay) {
   ASSERT_GE(g_times.size(), 91u);  // 5 s of 18.2 Hz, in order
   for (size_t k = 1; k < g_times.size(); ++k) EXPECT_GE(g_times[k], g_times[k - 1]);
   EXPECT_GE(SongPosition().row, 41);
+}
+
+TEST(CatchUpClock, DeterministicUntilThePositionThenRealTimeFromTheWallNow) {
+  Config cfg = testing::DeterministicConfig();
+  cfg.clock = ClockMode::kRealTime;
+  cfg.catch_up = true;
+  cfg.catch_up_order = 2;
+  BootForTest(cfg);
+  EXPECT_TRUE(CatchingUp());
+  EXPECT_EQ(Mode(), ClockMode::kDeterministic);
+  EXPECT_EQ(ClockMode(State().clock.mode), ClockMode::kDeterministic);
+  // 15 virtual seconds, in far less wall time: nothing sleeps on the way.
+  while (CatchingUp()) Charge(Cost::kModeSet);
+  EXPECT_EQ(SongPosition().order, 2);
+  EXPECT_EQ(SongPosition().row, 0);
+  EXPECT_EQ(Mode(), ClockMode::kRealTime);
+  EXPECT_EQ(ClockMode(State().clock.mode), ClockMode::kRealTime);  // for the next program
+  // The wall clock was anchored at the position: virtual now is not ahead
+  // of it (it would be 15 s ahead with the anchor of the boot).
+  EXPECT_LE(State().clock.wall_epoch_ns + NowNs(), HostSteadyNs());
+}
+
+TEST(CatchUpClock, NoCatchUpWhereTheSongIsAtOrPastThePosition) {
+  struct Case {
+    bool catch_up;
+    uint16_t start_order, target_order;
+  } cases[] = {{false, 0, 0}, {true, 0, 0}, {true, 5, 2}, {true, 5, 5}};
+  for (const Case& c : cases) {
+    Config cfg = testing::DeterministicConfig();
+    cfg.clock = ClockMode::kRealTime;
+    cfg.song_order = c.start_order;
+    cfg.catch_up = c.catch_up;
+    cfg.catch_up_order = c.target_order;
+    BootForTest(cfg);
+    EXPECT_FALSE(CatchingUp()) << c.start_order << " " << c.target_order;
+    EXPECT_EQ(Mode(), ClockMode::kRealTime);
+  }
 }
 
 }  // namespace

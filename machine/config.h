@@ -31,8 +31,9 @@ struct ScheduledKey {
 struct Config {
   ClockMode clock = ClockMode::kRealTime;      // VPC_CLOCK
   uint16_t song_order = 0, song_row = 0;       // VPC_SONG_START
-  bool catch_up = false;                       // VPC_CATCH_UP_TO
-  uint16_t catch_up_order = 0, catch_up_row = 0;
+  bool catch_up = false;                       // VPC_CATCH_UP_TO given
+  uint16_t catch_up_order = 0;                 // VPC_CATCH_UP_TO
+  uint16_t catch_up_row = 0;                   // VPC_CATCH_UP_TO
   uint16_t tempo_bpm = 125;                    // VPC_TEMPO
   uint16_t speed = 6;                          // VPC_SPEED
   uint32_t song_factor_milli = 1000;           // VPC_SONG_FACTOR

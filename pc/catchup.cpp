@@ -36,7 +36,8 @@ std::string PositionName(uint32_t rows) {
 // The song position from the bytes the music player writes, order first: a
 // row change between the two reads can only make it look earlier.
 uint32_t SongRow() {
-  uint8_t* order = machine::HostPtr(machine::FarPtr{machine::kBiosDataSeg, machine::kMusicOrderOfs});
+  uint8_t* order =
+      machine::HostPtr(machine::FarPtr{machine::kBiosDataSeg, machine::kMusicOrderOfs});
   uint8_t* row = machine::HostPtr(machine::FarPtr{machine::kBiosDataSeg, machine::kMusicRowOfs});
   const uint32_t o = std::atomic_ref<uint8_t>(*order).load(std::memory_order_acquire);
   const uint32_t r = std::atomic_ref<uint8_t>(*row).load(std::memory_order_acquire);
@@ -120,8 +121,7 @@ void ShowCatchUpProgress() {
   if (!g_progress.tty) return;
   const int percent = int(uint64_t(now) * 100 / g_progress.target);
   if (percent == g_progress.shown) return;
-  Rewrite("pc: catching up to " + g_progress.name + " ... " + std::to_string(percent) + "%",
-          false);
+  Rewrite("pc: catching up to " + g_progress.name + " ... " + std::to_string(percent) + "%", false);
   g_progress.shown = percent;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "pc/catchup.h"
+
 namespace pc {
 namespace {
 
@@ -16,7 +18,8 @@ struct OptionSpec {
 constexpr OptionSpec kSpecs[] = {
     {"realtime", "VPC_CLOCK", "realtime", "pace the machine by the wall clock (default)"},
     {"fast", "VPC_CLOCK", "deterministic", "run as fast as possible on the deterministic clock"},
-    {"song-start", "VPC_SONG_START", nullptr, "=ORDER[:ROW]  where the song starts (default 0:0)"},
+    {"song-start", "VPC_SONG_START", nullptr,
+     "=ORDER[:ROW]  run: where the song starts; show: shows from there (default 0:0)"},
     {"tempo", "VPC_TEMPO", nullptr, "=BPM  song tempo (default 125)"},
     {"speed", "VPC_SPEED", nullptr, "=N  ticks per row (default 6)"},
     {"song-factor", "VPC_SONG_FACTOR", nullptr, "=X  play the song X times faster"},
@@ -110,6 +113,12 @@ std::string HelpText() {
     left.resize(std::max<size_t>(left.size() + 1, 28), ' ');
     t += left + help + "\n";
   }
+  t += "song start: run starts its first program with the song at that position; show shows\n"
+       "  what the whole show shows there: it plays from 0:0 unseen on the fast clock up to the\n"
+       "  position (pc gives its programs VPC_SONG_START=0:0 and VPC_CATCH_UP_TO=POSITION), then\n"
+       "  in the clock asked for; trace, snapshots and window begin at the position; the show\n"
+       "  ends at " +
+       std::to_string(kShowEndOrder) + ":0, so its song start must be before it\n";
   return t;
 }
 

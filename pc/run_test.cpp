@@ -1,12 +1,14 @@
 // Whole runs of the front end: programs one after another on one machine.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -97,6 +99,108 @@ TEST(PcRunTest, ObjectsThenPhongOnOneSongAndOneClock) {
   EXPECT_EQ(machine::State().pit.reload, 65536u);
 }
 
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// The snapshots of a directory by file name, with the order each was taken at.
+std::map<std::string, int> Snapshots(const std::string& dir) {
+  std::map<std::string, int> snaps;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("snap-", 0) == 0) snaps[name] = std::stoi(name.substr(5, 3));
+  }
+  return snaps;
+}
+
+// The show from 40:0 against the whole show, both on the deterministic clock
+// with the same song factor, key schedule and recording. The keys go out
+// before 40:0, one at 3 s and Esc at 20:0, held: the credits (the only part
+// that reads the keyboard) then end at their first frame, so the end of the
+// trace shows whether the keys reached the machine during the catch-up.
+class ShowFromPositionTest : public ::testing::Test {
+ protected:
+  struct Show {
+    Scratch dir;
+    runtime::ChildRun run;
+    std::string trace() const { return dir.path + "/trace.txt"; }
+  };
+  static inline std::unique_ptr<Show> whole_, from40_;
+
+  static std::unique_ptr<Show> Play(const std::string& song_start) {
+    auto s = std::make_unique<Show>();
+    std::vector<std::string> args = {"--fast",
+                                     "--headless",
+                                     "--song-factor=8",
+                                     "--keys=3s=1c,20:0=01",
+                                     "--trace=" + s->trace(),
+                                     "--snap-dir=" + s->dir.path,
+                                     "--snap-at=10s,20:0,41:0,57:0",
+                                     "--snap-every=900"};
+    if (!song_start.empty()) args.push_back("--song-start=" + song_start);
+    args.push_back("show");
+    s->run = RunPc(args);
+    return s;
+  }
+  static void SetUpTestSuite() {
+    whole_ = Play("");
+    from40_ = Play("40:0");
+  }
+  static void TearDownTestSuite() {
+    whole_.reset();
+    from40_.reset();
+  }
+  void SetUp() override {
+    ASSERT_EQ(whole_->run.exit_code, 0) << whole_->run.err;
+    ASSERT_EQ(from40_->run.exit_code, 0) << from40_->run.err;
+  }
+};
+
+TEST_F(ShowFromPositionTest, SnapshotsAreTheWholeShowsFromThePositionOn) {
+  const std::map<std::string, int> whole = Snapshots(whole_->dir.path);
+  std::map<std::string, int> expected;
+  for (const auto& [name, order] : whole) {
+    if (order >= 40) expected[name] = order;
+  }
+  ASSERT_LT(expected.size(), whole.size());  // some were taken before 40:0
+  EXPECT_EQ(Snapshots(from40_->dir.path), expected);
+  int at_moments = 0;
+  for (const auto& [name, order] : expected) {
+    at_moments += name.rfind("snap-041-00-", 0) == 0 || name.rfind("snap-057-00-", 0) == 0;
+    EXPECT_EQ(ReadFile(fs::path(from40_->dir.path) / name),
+              ReadFile(fs::path(whole_->dir.path) / name))
+        << name;
+  }
+  EXPECT_EQ(at_moments, 4);  // 41:0 and 57:0, each raw and as displayed
+}
+
+TEST_F(ShowFromPositionTest, TraceBeginsAtThePositionWithTheWholeShowsLines) {
+  const std::vector<std::string> whole = ReadLines(whole_->trace());
+  const std::vector<std::string> from40 = ReadLines(from40_->trace());
+  ASSERT_FALSE(from40.empty());
+  EXPECT_NE(from40.front().find(" pos=40:0 "), std::string::npos) << from40.front();
+  const auto first = std::find_if(whole.begin(), whole.end(), [](const std::string& l) {
+    return l.find(" pos=40:") != std::string::npos;
+  });
+  EXPECT_EQ(from40, std::vector<std::string>(first, whole.end()));
+  // Esc held from 20:0 ended the show before the credits' end at 82:0.
+  EXPECT_EQ(ReadTrace(whole_->trace()).back().order, 62);
+  // Not on a terminal: one line as the catch-up starts, one as it ends.
+  EXPECT_TRUE(std::regex_match(from40_->run.err,
+                               std::regex("pc: catching up to 40:0 \\(playing the show from 0:0 "
+                                          "unseen\\)\n"
+                                          "pc: caught up to 40:0 in [0-9]+\\.[0-9] s\n")))
+      << from40_->run.err;
+}
+
 TEST(PcRunTest, AFailingProgramEndsTheRunWithItsMessageAndCode) {
   Scratch s;
   for (const auto& e : fs::directory_iterator(kData)) {
@@ -122,6 +226,9 @@ TEST(PcRunTest, BadOptionsAndNamesStopBeforeAnythingRuns) {
   } cases[] = {
       {{"run", "doom"}, "pc: unknown program 'DOOM'; expected OPENING, OBJECTS, PHONG, GORMLINT or LAUNCHER\n"},
       {{"--warp", "show"}, "pc: unknown option --warp (see pc --help)\n"},
+      {{"--song-start=82", "--headless", "show"},
+       "pc: the show ends at 82:0; a song start for show (82:0) must be before it (run starts "
+       "programs at any position)\n"},
   };
   for (const Case& c : cases) {
     const runtime::ChildRun r = RunPc(c.args);
@@ -129,11 +236,17 @@ TEST(PcRunTest, BadOptionsAndNamesStopBeforeAnythingRuns) {
     EXPECT_EQ(r.err, c.line);
     EXPECT_EQ(r.out, "");
   }
-  // A bad value of a machine setting is caught by the machine's own parser.
-  const runtime::ChildRun r = RunPc({"--song-start=30:99", "--headless", "run", "objects"});
-  EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.err.rfind("pc: VPC_SONG_START", 0), 0u) << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+  // A bad value of a machine setting is caught by the machine's own parser,
+  // also where show turns the song start into its catch-up position.
+  const std::vector<std::string> commands[] = {{"run", "objects"}, {"show"}};
+  for (const std::vector<std::string>& command : commands) {
+    std::vector<std::string> args = {"--song-start=30:99", "--headless"};
+    args.insert(args.end(), command.begin(), command.end());
+    const runtime::ChildRun r = RunPc(args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err.rfind("pc: VPC_SONG_START", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+  }
 }
 
 }  // namespace
