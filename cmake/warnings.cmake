@@ -9,7 +9,9 @@ function(present_test name)
   add_executable(${name} ${ARGN})
   present_warnings(${name})
   target_link_libraries(${name} PRIVATE GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  # The names gtest gives (every parameterised suite has a name generator), not
+  # the printed parameter values, which can be raw bytes that differ per build.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()
 
 # A static library of every .cpp in the current directory except tests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "machine/core_testing.h"
 #include "machine/memory.h"
 
@@ -46,7 +48,13 @@ INSTANTIATE_TEST_SUITE_P(Tempi, RowDuration,
                                            RowCase{125, 3, 1000, 60'000'000},
                                            RowCase{125, 6, 2000, 60'000'000},
                                            RowCase{125, 6, 500, 240'000'000},
-                                           RowCase{32, 31, 1000, 2'421'875'000}));
+                                           RowCase{32, 31, 1000, 2'421'875'000}),
+                         [](const ::testing::TestParamInfo<RowCase>& i) {
+                           // Tempo, speed and factor, e.g. "125bpm_speed6_x2000" (thousandths).
+                           return std::to_string(i.param.tempo) + "bpm_speed" +
+                                  std::to_string(i.param.speed) + "_x" +
+                                  std::to_string(i.param.factor_milli);
+                         });
 
 TEST(Song, BytesHoldTheStartAtBoot) {
   BootSong(35, 16, 125, 6, 1000);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "machine/core_testing.h"
@@ -87,10 +88,13 @@ TEST_P(ProgrammedRate, WritesModeThenLowThenHighByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ProgrammedRate,
-                         ::testing::Values(RateCase{30, 0x5C, 0x9B},     // 39772
-                                           RateCase{50, 0x37, 0x5D},     // 23863
-                                           RateCase{60, 0xAE, 0x4D},     // 19886
-                                           RateCase{100, 0x9B, 0x2E}));  // 11931
+                         ::testing::Values(RateCase{30, 0x5C, 0x9B},    // 39772
+                                           RateCase{50, 0x37, 0x5D},    // 23863
+                                           RateCase{60, 0xAE, 0x4D},    // 19886
+                                           RateCase{100, 0x9B, 0x2E}),  // 11931
+                         [](const ::testing::TestParamInfo<RateCase>& i) {
+                           return std::to_string(i.param.hz) + "Hz";
+                         });
 
 struct ChainCase {
   uint16_t hz;
@@ -118,7 +122,10 @@ TEST_P(Chaining, PreviousHandlerKeepsItsRate) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, Chaining,
                          ::testing::Values(ChainCase{30, {2, 4, 5, 7, 9, 10, 12, 14}, 606},
-                                           ChainCase{50, {3, 6, 9, 11, 14}, 364}));
+                                           ChainCase{50, {3, 6, 9, 11, 14}, 364}),
+                         [](const ::testing::TestParamInfo<ChainCase>& i) {
+                           return std::to_string(i.param.hz) + "Hz";
+                         });
 
 TEST_F(MusicSyncTest, AccumulatorFollowsTheInputClocks) {
   StartTimer(CountTick, 30);

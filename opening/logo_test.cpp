@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "assets/opening_pictures.h"
@@ -38,8 +39,8 @@ TEST_P(LogoTest, DissolveDrawsEveryPixelOnceAndFreesItsList) {
   const uint64_t irqs0 = machine::State().pit.irq_count;
   DissolveLogo();
   // The BIOS timer handler's acknowledgement is the only other cost on the way.
-  const int64_t timer_ns = int64_t(machine::State().pit.irq_count - irqs0) *
-                           machine::CostNs(machine::Cost::kPortIo);
+  const int64_t timer_ns =
+      int64_t(machine::State().pit.irq_count - irqs0) * machine::CostNs(machine::Cost::kPortIo);
   const int64_t spent = machine::NowNs() - t0 - timer_ns;
   EXPECT_EQ(runtime::MemAvail(), free_before);
   const std::vector<uint8_t> s = Screen();
@@ -49,7 +50,11 @@ TEST_P(LogoTest, DissolveDrawsEveryPixelOnceAndFreesItsList) {
                        32000 * machine::CostNs(machine::Cost::kRandom));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LogoTest, ::testing::Values(0, 1, -1, 123456789));
+INSTANTIATE_TEST_SUITE_P(Seeds, LogoTest, ::testing::Values(0, 1, -1, 123456789),
+                         [](const ::testing::TestParamInfo<int32_t>& i) {
+                           const int32_t v = i.param;
+                           return v < 0 ? "minus" + std::to_string(-int64_t(v)) : std::to_string(v);
+                         });
 
 TEST(LogoSplit, EndsWithTheScreenBlack) {
   objects_test::BootMachine(objects_test::TestConfig(0, 0));
