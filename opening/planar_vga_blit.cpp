@@ -97,7 +97,10 @@ void DrawImage(const uint8_t* image, uint16_t x, uint16_t y, uint16_t width, uin
         if (!skip_zero || v != 0) Store(uint16_t(dst_row + i), v);
       }
     }
-    if (k == 3) break;  // the mask and the start are needed for three more passes only
+    // Departure: four Map Mask writes an image, as the operation is summed up;
+    // the step after the last pass, which would write a fifth that no pass
+    // uses, is left out.
+    if (k == 3) break;
     m = uint8_t(m << 1 | m >> 7);
     MapMask(m);
     if (m == 0x11) d0 = uint16_t(d0 + 1);

@@ -654,6 +654,9 @@ TEST_F(PlanarVgaTest, DacReadsBack) {
   EXPECT_EQ(got[3], 1);
   EXPECT_EQ(got[5], 63);
   EXPECT_EQ(std::memcmp(got, Vga().dac[16], 3), 0);
+  uint8_t untouched[3] = {7, 7, 7};
+  EXPECT_TRUE(Traced([&] { GetDacBlock(untouched, 17, 16); }).empty());  // Last below First
+  EXPECT_EQ(untouched[0], 7);
 }
 
 // A test pattern of every kind of operation, for the eye.

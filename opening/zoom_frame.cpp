@@ -23,6 +23,9 @@ uint16_t IntegerPart(uint32_t pos) {
   return uint16_t(pos >> 16);
 }
 
+// Departure: a shift outside -5..5 would move the window past the frame's
+// edges and read outside the source buffer; it is clamped to the nearest
+// edge instead (the zoom part never passes one).
 uint32_t StartPosition(int16_t shift) {
   const int16_t clamped = std::clamp<int16_t>(shift, -kMaxShift, kMaxShift);
   return uint32_t(uint16_t(clamped + kMaxShift)) << 16;
