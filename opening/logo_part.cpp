@@ -46,9 +46,12 @@ void ClearRow(uint16_t y) {
   ClearScreenBytes(RowOffset(y), 320);
 }
 
-void ClearColumn(uint16_t x) {
-  for (uint16_t y = 0; y < 200; ++y)
-    machine::VideoWrite8(kScreenSeg, uint16_t(RowOffset(y) + x), 0);
+// Row by row, the left column and then the right one of each row.
+void ClearColumnPair(uint16_t left, uint16_t right) {
+  for (uint16_t y = 0; y < 200; ++y) {
+    machine::VideoWrite8(kScreenSeg, uint16_t(RowOffset(y) + left), 0);
+    machine::VideoWrite8(kScreenSeg, uint16_t(RowOffset(y) + right), 0);
+  }
 }
 
 // Waits, reading the position again and again, until it is exactly (order, row).
@@ -103,17 +106,13 @@ void DissolveLogo() {
 
 void SplitToCorners() {
   const uint8_t* s = runtime::As<uint8_t>(LogoSnapshot);
-  ClearScreenBytes(31680, 640);
-  ClearColumn(159);
-  ClearColumn(160);
+  ClearScreenBytes(31680, 640);  // rows 99 and 100
+  ClearColumnPair(159, 160);
   for (SplitK = 1; SplitK <= 99; ++SplitK) {
     for (SplitY = 0; SplitY <= 99u - SplitK; ++SplitY) MoveQuadrantRows(s, SplitY, SplitK);
     ClearRow(uint16_t(99u - SplitK));
     ClearRow(uint16_t(100u + SplitK));
-    for (uint16_t y = 0; y < 200; ++y) {
-      machine::VideoWrite8(kScreenSeg, uint16_t(RowOffset(y) + 159u - SplitK), 0);
-      machine::VideoWrite8(kScreenSeg, uint16_t(RowOffset(y) + 160u + SplitK), 0);
-    }
+    ClearColumnPair(uint16_t(159u - SplitK), uint16_t(160u + SplitK));
   }
 }
 
