@@ -71,7 +71,7 @@ void DrawChar(uint8_t ch, uint16_t x, uint16_t y, uint8_t fore, uint8_t back, bo
 
 void DrawText(const uint8_t* text, uint16_t max_len, uint16_t x, uint16_t y, uint8_t fore,
               uint8_t back, bool opaque) {
-  if (max_len != 0 && *text != 0) SelectMapMask();
+  SelectMapMask();  // at the start, also for an empty text or a zero length
   for (; max_len != 0 && *text != 0; --max_len, ++text, x = uint16_t(x + 8)) {
     DrawGlyph(*text, x, y, fore, back, opaque);
   }

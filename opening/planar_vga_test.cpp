@@ -489,9 +489,6 @@ TEST_F(PlanarVgaTest, TextStopsAtMaxLenOrZero) {
   ASSERT_EQ(SetPlanarMode(1), 0xFFFF);
   DrawTextOpaque(abcd, 3, 4, 2, 15, 1);
   for (int i = 0; i < 3; ++i) ExpectGlyph(LowGlyph(uint8_t('A' + i)), 4 + 8 * i, 2, 15, 1);
-  // The Map Mask is selected once for the whole text.
-  const Trace t = Traced([&] { DrawTextOpaque(abcd, 4, 0, 40, 15, 1); });
-  EXPECT_EQ(Out8Values(t, 0x3C4), (std::vector<uint16_t>{0x02}));
   EXPECT_EQ(Pixel(0, 28, 2), 0);  // no D
   ASSERT_EQ(SetPlanarMode(1), 0xFFFF);
   const uint8_t ab[] = {'A', 'B', 0, 'C'};
@@ -499,7 +496,51 @@ TEST_F(PlanarVgaTest, TextStopsAtMaxLenOrZero) {
   EXPECT_TRUE(SetPixels(8, 8).size() > 0);
   EXPECT_TRUE(SetPixels(320, 8) == SetPixels(16, 8));
   ASSERT_EQ(SetPlanarMode(1), 0xFFFF);
-  EXPECT_TRUE(Traced([&] { DrawTextOpaque(abcd, 0, 0, 0, 1, 2); }).empty());
+  DrawTextOpaque(abcd, 0, 0, 0, 1, 2);
+  EXPECT_TRUE(SetPixels(320, 8).empty());
+}
+
+TEST_F(PlanarVgaTest, TextSelectsTheMapMaskOnceAtItsStart) {
+  ASSERT_EQ(SetPlanarMode(1), 0xFFFF);
+  // Character 1: its leftmost pixel in the top row; character 2: blank.
+  const machine::FarPtr table{0x2000, 0};
+  uint8_t* glyphs = machine::HostPtr(table);
+  std::memset(glyphs, 0, 128 * 8);
+  glyphs[1 * 8] = 0x80;
+  SetFont(table, 0);
+  const PortEvent select = O8(0x3C4, 0x02);
+  // Opaque at X = 0: the top row's two columns take 01h (the pixel), 0Eh and
+  // 0Fh (background), and the seven rows below 0Fh for each column.
+  Trace opaque_one = {select, O8(0x3C5, 0x01), O8(0x3C5, 0x0E), O8(0x3C5, 0x0F)};
+  opaque_one.insert(opaque_one.end(), 14, O8(0x3C5, 0x0F));
+  const uint8_t one_one[] = {1, 1, 0}, one_blank[] = {1, 2, 0}, empty[] = {0, 1};
+  struct Case {
+    const char* what;
+    bool opaque;
+    const uint8_t* text;
+    uint16_t max_len;
+    Trace want;
+  };
+  const Case cases[] = {
+      {"two characters", false, one_one, 5, {select, O8(0x3C5, 0x01), O8(0x3C5, 0x01)}},
+      {"a blank one writes nothing", false, one_blank, 5, {select, O8(0x3C5, 0x01)}},
+      {"cut by the length", false, one_one, 1, {select, O8(0x3C5, 0x01)}},
+      {"zero length", false, one_one, 0, {select}},
+      {"empty text", false, empty, 5, {select}},
+      {"opaque", true, one_one, 1, opaque_one},
+      {"opaque, zero length", true, one_one, 0, {select}},
+      {"opaque, empty text", true, empty, 5, {select}},
+  };
+  for (const Case& c : cases) {
+    const Trace t = Traced([&] {
+      if (c.opaque) {
+        DrawTextOpaque(c.text, c.max_len, 0, 0, 15, 1);
+      } else {
+        DrawTextTransparent(c.text, c.max_len, 0, 0, 15);
+      }
+    });
+    EXPECT_EQ(t, c.want) << c.what;
+  }
 }
 
 TEST_F(PlanarVgaTest, BitmapLandsPixelForPixelInFourPasses) {
