@@ -1,6 +1,7 @@
 // DOS load-and-execute over fork and exec: the parameter block as DOS builds
 // it, the child started on the same machine (it inherits VPC_MACHINE and the
-// rest of the environment) and waited for.
+// rest of the environment, with its command tail and the conventional memory
+// left free for it) and waited for.
 #include "runtime/exec.h"
 
 #include <fcntl.h>
@@ -12,10 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runtime/console.h"
 #include "runtime/dos_path.h"
+#include "runtime/program.h"
 #include "runtime/services.h"
 
 extern char** environ;
@@ -26,6 +29,7 @@ namespace {
 constexpr size_t kMaxPath = 79;
 constexpr size_t kMaxTail = 126;
 constexpr char kTailVar[] = "VPC_CMDTAIL=";
+constexpr char kMemFreeVar[] = "VPC_MEM_FREE=";
 
 int g_last_status = -1;
 bool g_tail_captured = false;
@@ -59,11 +63,21 @@ size_t ParseField(const std::string& s, size_t pos, char* field, size_t width) {
   return pos;
 }
 
+bool IsVariable(const char* entry, const char* name_eq) {
+  return std::strncmp(entry, name_eq, std::strlen(name_eq)) == 0;
+}
+
+// Ours, with the tail and, when this program was loaded, the memory above its
+// block: DOS leaves the child only what the parent does not keep.
 std::vector<std::string> ChildEnvironment(const std::string& tail) {
+  const LoadLayout* layout = CurrentLayout();
   std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, kTailVar, sizeof kTailVar - 1) != 0) env.emplace_back(*e);
+  for (char** e = environ; e && *e; ++e) {
+    if (IsVariable(*e, kTailVar) || (layout && IsVariable(*e, kMemFreeVar))) continue;
+    env.emplace_back(*e);
+  }
   env.push_back(kTailVar + TailToHex(tail));
+  if (layout) env.push_back(kMemFreeVar + std::to_string(kConventionalTop - layout->heap_end));
   return env;
 }
 

@@ -24,6 +24,8 @@ namespace {
 constexpr ProgramInfo kNoProgram = {"PROGRAM", false, 16384, true, 0, 0};
 
 ProgramInfo g_info = kNoProgram;
+LoadLayout g_layout{};
+bool g_loaded = false;
 std::vector<void (*)()> g_exit_hooks;
 uint16_t g_exit_code = 0;
 bool g_by_run_error = false;
@@ -32,15 +34,16 @@ constexpr uint32_t AlignUp16(uint32_t v) {
   return (v + 15u) & ~15u;
 }
 
-// The program segment prefix: INT 20h at offset 0, the top of memory at 2,
-// the command tail at 80h, as a program finds them on DOS.
-void WritePsp(uint32_t psp) {
-  uint8_t* p = machine::Memory() + psp;
+// The program segment prefix: INT 20h at offset 0, the top of memory (the
+// segment after the program's block) at 2, the command tail at 80h, as a
+// program finds them on DOS.
+void WritePsp(const LoadLayout& l) {
+  uint8_t* p = machine::Memory() + l.psp;
   std::memset(p, 0, 256);
   p[0] = 0xCD;
   p[1] = 0x20;
-  p[2] = uint8_t(kConventionalTop >> 4);
-  p[3] = uint8_t(kConventionalTop >> 12);
+  p[2] = uint8_t(l.heap_end >> 4);
+  p[3] = uint8_t(l.heap_end >> 12);
   std::string tail = CommandTail();
   std::memcpy(p + 0x80, tail.data(), tail.size() < 128 ? tail.size() : 128);
 }
@@ -62,7 +65,7 @@ LoadLayout ComputeLoadLayout(const ProgramInfo& info, uint32_t mem_free_bytes) {
   // amount is free.
   l.psp = AlignUp16(kConventionalTop - free);
   uint64_t image = uint64_t(l.psp) + 256;
-  uint64_t stack = image + AlignUp16(info.image_bytes);
+  uint64_t stack = image + AlignUp16(info.image_bytes) + uint64_t(info.data_bytes);
   uint64_t heap = AlignUp16(uint32_t(stack + info.stack_bytes));
   l.fits = heap <= kConventionalTop;
   if (!l.fits) return l;
@@ -79,6 +82,9 @@ void SetProgramInfo(const ProgramInfo& info) {
 const ProgramInfo& CurrentProgram() {
   return g_info;
 }
+const LoadLayout* CurrentLayout() {
+  return g_loaded ? &g_layout : nullptr;
+}
 
 void RunProgram(const ProgramInfo& info, void (*main)()) {
   SetProgramInfo(info);
@@ -90,8 +96,10 @@ void RunProgram(const ProgramInfo& info, void (*main)()) {
   machine::Boot();
   LoadLayout l = ComputeLoadLayout(info, machine::GetConfig().mem_free_bytes);
   if (!l.fits) TooBig();
-  WritePsp(l.psp);
-  ImageInit(l.image_org, l.stack_org - l.image_org);
+  g_layout = l;
+  g_loaded = true;
+  WritePsp(l);
+  ImageInit(l.image_org, l.stack_org - l.image_org - info.data_bytes);
   HeapInit(l.heap_org, l.heap_end);
   SetConsoleEcho(true);
   FpuStartup(info.needs_coprocessor);

@@ -13,6 +13,9 @@ struct ProgramInfo {
   bool has_heap;           // false for LAUNCHER
   uint32_t image_bytes;    // room for built-in data placed with PlaceStatic
   uint16_t code_segment;   // where run-time error addresses point
+  // Data that the header asks for beyond the load image, below the stack
+  // (LAUNCHER's 608 bytes: with its stack the 550 paragraphs it keeps).
+  uint32_t data_bytes = 0;
 };
 
 // Boots (or attaches to) the machine, sets up the heap, runs the
@@ -42,19 +45,25 @@ const ProgramInfo& CurrentProgram();
 
 // Where DOS places a program in conventional memory: the program segment
 // prefix at the bottom of the free memory, then the load image (room for
-// PlaceStatic), the stack, and the heap up to A0000h. Linear addresses.
+// PlaceStatic), the data beyond it, the stack, and the heap up to A0000h.
+// Linear addresses.
 struct LoadLayout {
-  bool fits;           // false when PSP, image and stack do not fit
+  bool fits;           // false when PSP, image, data and stack do not fit
   uint32_t psp;        // 256 bytes
-  uint32_t image_org;  // image_bytes rounded up to a paragraph
+  uint32_t image_org;  // image_bytes rounded up to a paragraph, then data_bytes
   uint32_t stack_org;  // stack_bytes
   uint32_t heap_org;   // paragraph aligned
-  uint32_t heap_end;   // A0000h, or heap_org without a heap
+  // A0000h, or heap_org without a heap: the end of the program's memory
+  // block (the PSP's top of memory). What lies above it is free for a
+  // program it starts.
+  uint32_t heap_end;
 };
 constexpr uint32_t kConventionalTop = 0xA0000;
 // The lowest linear address a program can be loaded at: below it lie the
 // vector table, the BIOS data area and DOS itself.
 constexpr uint32_t kLowestLoad = 0x0600;
 LoadLayout ComputeLoadLayout(const ProgramInfo& info, uint32_t mem_free_bytes);
+// Where RunProgram placed the running program; null before (or without) it.
+const LoadLayout* CurrentLayout();
 
 }  // namespace runtime

@@ -163,11 +163,11 @@ TEST(LoadLayout, PspAtTheBottomOfFreeMemoryThenImageStackHeap) {
 }
 
 TEST(LoadLayout, RoundsToParagraphsAndLeavesNoHeapWhenAsked) {
-  ProgramInfo info{"LAUNCHER", false, 8192, false, 1, 0};
+  ProgramInfo info{"LAUNCHER", false, 8192, false, 1, 0, 608};
   LoadLayout l = ComputeLoadLayout(info, 565248 - 5);
   ASSERT_TRUE(l.fits);
   EXPECT_EQ(l.psp, 0x16010u);  // rounded up: no more than the given amount is free
-  EXPECT_EQ(l.stack_org, l.image_org + 16);
+  EXPECT_EQ(l.stack_org, l.image_org + 16 + 608);  // the image's paragraph, then the data
   EXPECT_EQ(l.heap_org, l.stack_org + 8192);
   EXPECT_EQ(l.heap_end, l.heap_org);
 }

@@ -35,7 +35,9 @@ std::optional<std::string> FindEnv(const std::string& name);
 // path names no file (or is empty), 5 when it cannot be executed, 8 when the
 // process cannot be made. The path is a host path; when it does not exist as
 // written, its components are matched case-insensitively as DOS would.
-// The child sees its tail through CommandTail (passed as VPC_CMDTAIL, hex).
+// The child sees its tail through CommandTail (passed as VPC_CMDTAIL, hex),
+// and, when the caller was loaded by RunProgram, as free conventional memory
+// only what lies above the caller's block (passed as VPC_MEM_FREE, bytes).
 uint16_t Exec(const std::string& path, const std::string& tail);
 // The exit status of the last program Exec ran (-1 when none ran): kept for
 // tests and logs; DOS's "get return code" is not offered.

@@ -17,6 +17,7 @@
 #include "machine/memory.h"
 #include "machine/state.h"
 #include "runtime/exec.h"
+#include "runtime/program.h"
 #include "runtime/testing.h"
 
 namespace runtime {
@@ -165,12 +166,60 @@ TEST(Exec, ChildGetsPathTailAndEnvironment) {
   ChildRun r = RunInChild([&] {
     setenv("RUNTIME_EXEC_PROBE", "1", 1);
     setenv("VPC_CMDTAIL", "00", 1);  // a tail of our own is replaced, not passed on
+    // Not loaded as a program: it keeps no memory, the setting goes on as it is.
+    setenv("VPC_MEM_FREE", "300K", 1);
     uint16_t e = Exec(self, "/C GORMLINT.EXE");
     std::printf("exec %u status %d\n", unsigned(e), LastExecExitStatus());
   });
   EXPECT_EQ(r.out, "argv0=" + self +
                        "\nargv1=/C GORMLINT.EXE\ntail=0F2F4320474F524D4C494E542E4558450D\n"
-                       "probe=1\nexec 0 status 42\n");
+                       "probe=1\nmem=300K\nexec 0 status 42\n");
+}
+
+std::string g_self;
+
+// A program without heap keeps its block (PSP, data, stack); the child gets
+// the memory above it, and the PSP's top of memory says where the block ends.
+void ExecFromALoadedProgram() {
+  const LoadLayout* l = CurrentLayout();
+  const uint8_t* psp = machine::Memory() + l->psp;
+  std::printf("psp %05X top %04X\n", unsigned(l->psp), unsigned(psp[2] | psp[3] << 8));
+  std::printf("exec %u\n", unsigned(Exec(g_self, "")));
+}
+
+TEST(Exec, ChildGetsOnlyTheMemoryAboveTheCallersBlock) {
+  g_self = SelfExe();
+  struct Case {
+    const char* what;
+    ProgramInfo info;
+    const char* want;
+  };
+  // 552K free: the caller's PSP at 16000h. 256 + 608 + 8192 = 9056 bytes
+  // (566 paragraphs) end at 18360h; a program with a heap keeps everything.
+  const Case cases[] = {
+      {"no heap",
+       {"LAUNCHER", false, 8192, false, 0, 0, 608},
+       "psp 16000 top 1836\n"
+       "mem=556192\n"},
+      {"heap", {"PHONG", false, 16384, true, 0, 0}, "psp 16000 top A000\nmem=0\n"},
+  };
+  for (const Case& c : cases) {
+    ChildRun r = RunInChild([&] {
+      setenv("VPC_DISPLAY", "none", 1);
+      setenv("VPC_CLOCK", "deterministic", 1);
+      unsetenv("VPC_MACHINE");
+      setenv("VPC_MEM_FREE", "552K", 1);
+      setenv("RUNTIME_EXEC_PROBE", "1", 1);
+      RunProgram(c.info, ExecFromALoadedProgram);
+    });
+    std::string got;  // the lines that tell the memory
+    for (size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1) {
+      const std::string line = r.out.substr(at, nl + 1 - at);
+      if (line.rfind("psp ", 0) == 0 || line.rfind("mem=", 0) == 0) got += line;
+    }
+    EXPECT_EQ(got, c.want) << c.what << ": " << r.out;
+    EXPECT_EQ(r.exit_code, 0) << c.what;
+  }
 }
 
 TEST(Exec, PathIsMatchedCaseInsensitivelyWhenNotFoundAsWritten) {
@@ -213,8 +262,10 @@ TEST(Exec, FailuresGiveTheDosError) {
 int main(int argc, char** argv) {
   if (std::getenv("RUNTIME_EXEC_PROBE")) {
     std::string tail = runtime::CommandTail();
-    std::printf("argv0=%s\nargv1=%s\ntail=%s\nprobe=%s\n", argv[0], argc > 1 ? argv[1] : "(none)",
-                runtime::TailToHex(tail).c_str(), std::getenv("RUNTIME_EXEC_PROBE"));
+    const char* mem = std::getenv("VPC_MEM_FREE");
+    std::printf("argv0=%s\nargv1=%s\ntail=%s\nprobe=%s\nmem=%s\n", argv[0],
+                argc > 1 ? argv[1] : "(none)", runtime::TailToHex(tail).c_str(),
+                std::getenv("RUNTIME_EXEC_PROBE"), mem ? mem : "(unset)");
     return 42;
   }
   ::testing::InitGoogleTest(&argc, argv);
