@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "machine/memory.h"
 #include "machine/state.h"
 #include "objects/testkit.h"
+#include "pc/programs.h"
 #include "runtime/testing.h"
 
 namespace {
@@ -36,11 +40,24 @@ runtime::ChildRun RunLauncher(const ScratchDir& dir, std::vector<std::string> ex
 
 const std::string kTail = "/C GORMLINT.EXE";
 
+// With the default 552K free, LAUNCHER's PSP is at 16000h. It keeps its PSP
+// and the 550 paragraphs its header asks for (608 bytes of data and the
+// 8,192-byte stack); the interpreter it starts is loaded right above.
+constexpr uint32_t kLauncherPsp = 0x16000;
+constexpr uint32_t kLauncherBlock = 256 + 550 * 16;
+
+// What the tail child prints: its tail, and where it was loaded.
+std::string TailChildSaw(const std::string& tail) {
+  char psp[16];
+  std::snprintf(psp, sizeof psp, "psp=%05X\n", unsigned(kLauncherPsp + kLauncherBlock));
+  return Hex(std::string(1, char(tail.size())) + tail + "\r") + "\n" + psp;
+}
+
 TEST(LauncherTest, ChildSeesTheFifteenCharacterTailAndCr) {
   ScratchDir dir;
   const runtime::ChildRun run = RunLauncher(dir, {std::string("COMSPEC=") + TAIL_CHILD_EXE});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, Hex(std::string(1, char(15)) + kTail + "\r") + "\n");
+  EXPECT_EQ(run.out, TailChildSaw(kTail));
 }
 
 // A path of exactly 79 characters naming the child, with more after it.
@@ -57,7 +74,7 @@ TEST(LauncherTest, ComspecLongerThan79CharactersIsCut) {
   ASSERT_EQ(path.size(), 79u);
   const runtime::ChildRun run = RunLauncher(dir, {"COMSPEC=" + path + "XYZ/MORE"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, Hex(std::string(1, char(15)) + kTail + "\r") + "\n");
+  EXPECT_EQ(run.out, TailChildSaw(kTail));
 }
 
 TEST(LauncherTest, NothingStartedStillEndsWith0) {
@@ -112,6 +129,69 @@ TEST(LauncherTest, StartsTheCreditsThroughTheCommandInterpreter) {
   const std::vector<uint8_t> m = objects_test::ReadFile(dir.path + "/machine");
   ASSERT_GE(m.size(), sizeof(machine::MachineState));
   EXPECT_EQ(reinterpret_cast<const machine::MachineState*>(m.data())->vga.bios_mode, 3);
+}
+
+// A program segment prefix in the machine's memory, as a program left it.
+struct Psp {
+  bool present;  // INT 20h at its start
+  uint16_t top;  // segment after the program's block
+  std::string tail;
+  friend bool operator==(const Psp&, const Psp&) = default;
+};
+
+Psp PspAt(uint32_t linear) {
+  const uint8_t* p = machine::Memory() + linear;
+  return {p[0] == 0xCD && p[1] == 0x20, uint16_t(p[2] | p[3] << 8),
+          std::string(reinterpret_cast<const char*>(p + 0x80), size_t(p[0x80]) + 2)};
+}
+
+std::ostream& operator<<(std::ostream& os, const Psp& p) {
+  return os << (p.present ? "PSP" : "no PSP") << " top " << std::hex << p.top << " tail "
+            << Hex(p.tail);
+}
+
+objects_test::MachineRun RunWithEsc(const std::string& exe, const ScratchDir& dir,
+                                    std::vector<std::string> extra) {
+  extra.push_back("VPC_KEYS=72:50=01");  // both passes end on Esc
+  extra.push_back(std::string("COMSPEC=") + COMMAND_EXE);
+  return objects_test::RunOnMachine(exe, dir.path, "72:40", 4, extra);
+}
+
+TEST(LauncherTest, CreditsThroughTheLauncherAreLoadedAboveItAndTheInterpreter) {
+  const std::string empty_tail("\0\r", 2);
+  ScratchDir alone_dir;
+  const objects_test::MachineRun alone = RunWithEsc(GORMLINT_EXE, alone_dir, {});
+  ASSERT_EQ(alone.exit_code, 0) << alone.out << alone.err;
+  EXPECT_EQ(PspAt(kLauncherPsp), (Psp{true, 0xA000, empty_tail}));
+
+  ScratchDir dir;
+  const objects_test::MachineRun run = RunWithEsc(LAUNCHER_EXE, dir, {});
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "");
+  // LAUNCHER's block ends where its PSP says; the credits start above it and
+  // the interpreter's resident part, with an empty tail (nothing followed the
+  // name on the interpreter's command line), and have the rest up to A0000h:
+  // their heap is smaller by exactly those two.
+  const uint32_t credits = kLauncherPsp + kLauncherBlock + pc::kInterpreterResidentBytes;
+  EXPECT_EQ(PspAt(kLauncherPsp),
+            (Psp{true, uint16_t((kLauncherPsp + kLauncherBlock) >> 4), empty_tail}));
+  EXPECT_EQ(PspAt(credits), (Psp{true, 0xA000, empty_tail}));
+  EXPECT_EQ(machine::State().vga.bios_mode, 3);
+}
+
+TEST(LauncherTest, MemoryEnoughForTheCreditsAloneIsNotEnoughThroughTheLauncher) {
+  // The credits need 146,432 bytes (PSP, picture, stack, buffer); through the
+  // launcher 13,152 more are taken before them.
+  const std::string mem = "VPC_MEM_FREE=150000";
+  ScratchDir alone_dir;
+  const objects_test::MachineRun alone = RunWithEsc(GORMLINT_EXE, alone_dir, {mem});
+  EXPECT_EQ(alone.exit_code, 0) << alone.out << alone.err;
+  EXPECT_EQ(machine::State().vga.bios_mode, 3);
+  ScratchDir dir;
+  const objects_test::MachineRun run = RunWithEsc(LAUNCHER_EXE, dir, {mem});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out.rfind("Runtime error 203 at ", 0), 0u) << run.out << run.err;
+  EXPECT_EQ(machine::State().vga.bios_mode, 0x13);
 }
 
 TEST(LauncherTest, FrontEndRunsTheLauncherToItsEnd) {

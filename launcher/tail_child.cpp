@@ -1,5 +1,6 @@
 // A test child for the launcher's tests: prints the command tail it was
-// started with as hex bytes (length byte, characters, CR) on one line.
+// started with as hex bytes (length byte, characters, CR) on one line, and
+// on a second the linear address it was loaded at (its PSP).
 #include <cstdio>
 #include <string>
 
@@ -11,7 +12,7 @@ namespace {
 void PrintTail() {
   const std::string tail = runtime::CommandTail();
   for (unsigned char c : tail) std::printf("%02X", c);
-  std::printf("\n");
+  std::printf("\npsp=%05X\n", unsigned(runtime::CurrentLayout()->psp));
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 // The five programs and where their executables are: beside the front end in
 // the build tree (<build>/<name>/<name>).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pc {
+
+// What the command interpreter stand-in keeps of conventional memory while
+// the program it runs is loaded: its program segment prefix, its resident
+// part and its copy of the environment, 256 paragraphs.
+constexpr uint32_t kInterpreterResidentBytes = 4096;
 
 struct Program {
   std::string name;  // "OBJECTS"
