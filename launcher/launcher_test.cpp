@@ -90,6 +90,8 @@ TEST(LauncherTest, NothingStartedStillEndsWith0) {
       {"no COMSPEC", {}},
       {"empty COMSPEC", {"COMSPEC="}},
       {"wrong path", {"COMSPEC=" + dir.path + "/NOSUCH.COM"}},
+      // Room for LAUNCHER's 9,056 bytes, not for the interpreter's 4,096.
+      {"no room for the interpreter", {std::string("COMSPEC=") + COMMAND_EXE, "VPC_MEM_FREE=9100"}},
   };
   for (const Case& c : cases) {
     const runtime::ChildRun run = RunLauncher(dir, c.env);
