@@ -66,7 +66,6 @@ void StartMachine(const Config& cfg, bool fresh) {
   else
     Resume(cfg);
   BeginCatchUp(cfg);
-  FinishAttach();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "machine/config_parse.h"
+#include "machine/song.h"
 
 extern char** environ;
 
@@ -51,14 +52,14 @@ std::string CatchUpTo(std::string_view v, Config& c) {
 
 std::string Tempo(std::string_view v, Config& c) {
   uint64_t n = 0;
-  std::string why = ParseUnsigned(v, 32, 255, n);
+  std::string why = ParseUnsigned(v, kMinTempo, kMaxTempo, n);
   c.tempo_bpm = uint16_t(n);
   return why;
 }
 
 std::string Speed(std::string_view v, Config& c) {
   uint64_t n = 0;
-  std::string why = ParseUnsigned(v, 1, 31, n);
+  std::string why = ParseUnsigned(v, kMinSpeed, kMaxSpeed, n);
   c.speed = uint16_t(n);
   return why;
 }
@@ -66,7 +67,7 @@ std::string Speed(std::string_view v, Config& c) {
 std::string SongFactor(std::string_view v, Config& c) {
   uint64_t milli = 0;
   std::string why = ParseFixed(v, 3, milli);
-  if (why.empty() && (milli == 0 || milli > 1'000'000'000)) why = "is out of range";
+  if (why.empty() && (milli == 0 || milli > kMaxFactorMilli)) why = "is out of range";
   c.song_factor_milli = uint32_t(milli);
   return why;
 }

@@ -25,17 +25,20 @@ inline void BootDeterministic() {
   BootForTest(DeterministicConfig());
 }
 
-// A file name for a machine shared with a child process; removed by the
+// A path for a machine shared with a child process, in a directory of its
+// own (the file is created by the first attach); both removed by the
 // destructor.
 struct TempMachineFile {
-  std::string path;
+  std::string dir, path;
   TempMachineFile() {
     char name[] = "/tmp/machine_test_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    path = name;
+    dir = mkdtemp(name) ? name : "/tmp";
+    path = dir + "/machine";
   }
-  ~TempMachineFile() { unlink(path.c_str()); }
+  ~TempMachineFile() {
+    unlink(path.c_str());
+    rmdir(dir.c_str());
+  }
 };
 
 }  // namespace machine::testing

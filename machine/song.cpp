@@ -39,7 +39,10 @@ void WriteBytes() {
 }  // namespace
 
 int64_t SongRowTimeNs(uint64_t rows) {
-  const SongState& s = Song();
+  return SongRowTimeNs(Song(), rows);
+}
+
+int64_t SongRowTimeNs(const SongState& s, uint64_t rows) {
   const Int128 num = Int128(rows) * s.speed * kRowNumerator;
   const Int128 den = Int128(s.tempo_bpm) * s.factor_milli;
   const Int128 t = s.start_ns + num / den;

@@ -7,6 +7,12 @@
 
 namespace machine {
 
+// The tempo, speed and speed factor a song can have (what VPC_TEMPO,
+// VPC_SPEED and VPC_SONG_FACTOR accept).
+constexpr uint16_t kMinTempo = 32, kMaxTempo = 255;
+constexpr uint16_t kMinSpeed = 1, kMaxSpeed = 31;
+constexpr uint32_t kMaxFactorMilli = 1'000'000'000;
+
 struct SongState {
   int64_t start_ns;  // virtual time at which the song was at start_order:start_row
   uint16_t start_order;
@@ -32,8 +38,12 @@ void SongRunDue();
 constexpr uint32_t kRowsPerOrder = 64;
 constexpr uint32_t kSongRows = 256 * kRowsPerOrder;
 
-// Virtual time at which the song has played rows rows since its start.
+// Virtual time at which the song has played rows rows since its start
+// (INT64_MAX when that is beyond the clock's range); the first form for the
+// machine's song, the second for any song state with a non-zero tempo and
+// factor.
 int64_t SongRowTimeNs(uint64_t rows);
+int64_t SongRowTimeNs(const SongState& s, uint64_t rows);
 // The first row count, at or after the rows played so far, at which the
 // song stands at order:row.
 uint64_t SongRowsAt(uint16_t order, uint16_t row);

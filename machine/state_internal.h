@@ -5,10 +5,11 @@
 namespace machine {
 
 // Maps the state (shared file when path is set, else private); true when the
-// machine is new (or forced fresh) and must be booted. A shared file stays
-// locked until FinishAttach.
+// machine is new (or forced fresh) and must be booted. A shared file is
+// refused with one line and exit code 2 when it is not a consistent machine
+// file of this build or another run holds it; it stays held until the
+// process exits or detaches.
 bool AttachState(const std::string& path, bool fresh);
-void FinishAttach();
 bool Attached();
 void DetachState();
 

@@ -104,7 +104,8 @@ uint8_t ReadCount() {
 
 int64_t PitIrqTimeNs(int64_t start_ns, uint32_t reload, uint64_t k) {
   const Int128 clocks = Int128(k) * reload;
-  return start_ns + int64_t(clocks * kPitClockDen * kNsPerSecond / kPitClockNum);
+  const Int128 t = start_ns + clocks * kPitClockDen * kNsPerSecond / kPitClockNum;
+  return t > INT64_MAX ? INT64_MAX : int64_t(t);
 }
 
 void PitWrite(uint16_t port, uint8_t value) {

@@ -28,7 +28,8 @@ struct PitState {
 };
 
 // Virtual time of IRQ0 number k (1, 2, ...) after counting started with
-// reload, exact to the nanosecond below.
+// reload, exact to the nanosecond below (INT64_MAX when beyond the clock's
+// range).
 int64_t PitIrqTimeNs(int64_t start_ns, uint32_t reload, uint64_t k);
 // Power-on: 65536 (18.2 Hz) counting from now.
 void PitStartBiosRate();

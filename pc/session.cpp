@@ -61,6 +61,7 @@ pid_t Spawn(const Program& p, const std::vector<std::string>& env, const std::st
   for (const std::string& s : env) envp.push_back(const_cast<char*>(s.c_str()));
   envp.push_back(nullptr);
   char* argv[] = {const_cast<char*>(p.path.c_str()), nullptr};
+  machine::KeepHoldAcrossExec();
   execve(p.path.c_str(), argv, envp.data());
   std::fprintf(stderr, "pc: cannot start %s\n", p.path.c_str());
   _exit(127);
@@ -140,11 +141,10 @@ int RunPrograms(const Options& o, const std::vector<Program>& programs) {
     return 2;
   }
   ApplyToOwnEnvironment(vpc);
-  machine::Boot();
-  if (window && !OpenFrontWindow()) {
-    window = false;
-    env = ChildEnvironment(o, machine_file, comspec, false);
-  }
+  machine::Boot();  // holds the machine file until we exit
+  if (window && !OpenFrontWindow()) window = false;
+  // Again: with the hold on the machine file the children share.
+  env = ChildEnvironment(o, machine_file, comspec, window);
   std::string data_dir = o.data_dir.empty() ? BuildRoot() + "/data" : o.data_dir;
   int code = 0;
   bool closed = false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/state.h"
 #include "runtime/console.h"
 #include "runtime/dos_path.h"
 #include "runtime/program.h"
@@ -131,6 +132,7 @@ uint16_t Spawn(const std::string& host, const std::vector<std::string>& args,
   }
   if (pid == 0) {
     ::close(report[0]);
+    machine::KeepHoldAcrossExec();  // the child runs on our machine, in our run
     ::execve(host.c_str(), argv.data(), envp.data());
     int err = errno;
     ssize_t ignored = ::write(report[1], &err, sizeof err);
