@@ -64,14 +64,17 @@ TEST(State, LaterProgramContinuesTheSharedMachine) {
   EXPECT_EQ(GetIntVec(0x1C), (FarPtr{0x1234, 0x0010}));
 }
 
-TEST(State, FileOfAnotherLayoutIsBootedAfresh) {
+TEST(StateDeathTest, FileThatIsNotAMachineIsRefusedAndLeftAsItWas) {
   testing::TempMachineFile file;
   std::ofstream(file.path) << "not a machine";
-  AttachForTest(SharedConfig(file.path));
-  EXPECT_EQ(State().magic, kStateMagic);
-  EXPECT_EQ(State().attach_count, 1u);
-  EXPECT_LT(NowNs(), 100'000'000);  // just the start-up
-  EXPECT_EQ(SongPosition().order, 20);
+  EXPECT_EXIT(
+      AttachForTest(SharedConfig(file.path)), ::testing::ExitedWithCode(2),
+      R"re(^VPC_MACHINE: ".*" is not a machine file of this build \(13 bytes, not [0-9]+\); )re"
+      R"re(it is left untouched)re");
+  std::ifstream in(file.path);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "not a machine");
 }
 
 TEST(State, BootForTestStartsAFreshMachineEachTime) {
