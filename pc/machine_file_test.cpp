@@ -121,6 +121,21 @@ TEST(MachineFileTest, ANewMachineFileIsPrivateToItsOwner) {
   EXPECT_EQ(st.st_size, off_t(sizeof(machine::MachineState)));
 }
 
+TEST(MachineFileTest, ARelativePathNamesOneMachineForTheFrontEndAndItsPrograms) {
+  Scratch s;
+  const runtime::ChildRun r =
+      runtime::RunExecutable(kPc, s.path, {"PATH=/usr/bin:/bin"},
+                             {"--fast", "--headless", "--song-start=61:56", "--song-factor=8",
+                              "--machine=rel", "run", "phong"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string bytes = Slurp(s.path + "/rel");
+  ASSERT_EQ(bytes.size(), sizeof(machine::MachineState));
+  uint32_t attached = 0;
+  std::memcpy(&attached, &bytes[offsetof(machine::MachineState, attach_count)], sizeof attached);
+  EXPECT_EQ(attached, 2u);  // the front end, then PHONG
+  EXPECT_FALSE(fs::exists(kData + "/rel"));
+}
+
 TEST(MachineFileTest, ABrokenMachineFileIsRefusedAndLeftAsItWas) {
   Scratch s;
   const std::string m = s.path + "/machine";

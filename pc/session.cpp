@@ -104,6 +104,14 @@ void RestoreTimer() {
   machine::SetIntVec(0x1C, machine::BiosDummyHandler());
 }
 
+// A path given relative to our directory, as the programs (which run in the
+// data directory) must see it.
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.string();
+}
+
 std::string MakeRunDirectory() {
   char templ[] = "/tmp/vpc-XXXXXX";
   if (!mkdtemp(templ)) return "";
@@ -125,7 +133,7 @@ int RunPrograms(const Options& o, const std::vector<Program>& programs) {
   if (symlink(command_bin.c_str(), comspec.c_str()) != 0) comspec = command_bin;
 
   bool window = o.window || (!o.headless && getenv("DISPLAY") != nullptr);
-  std::string machine_file = o.machine_file.empty() ? dir + "/machine" : o.machine_file;
+  std::string machine_file = o.machine_file.empty() ? dir + "/machine" : Absolute(o.machine_file);
   std::vector<std::string> env = ChildEnvironment(o, machine_file, comspec, window);
   std::vector<std::string> vpc;
   for (const std::string& s : env) {
