@@ -226,6 +226,8 @@ void WriteSharedPicture(DisplayShared& shared, const Picture& picture, int64_t t
   shared.picture.height = picture.height;
   shared.picture.hsync_negative = picture.hsync_negative;
   shared.picture.vsync_negative = picture.vsync_negative;
+  // The window needs the RGB alone: the copy stays a plain copy of it.
+  shared.picture.indexed = 0;
   std::memcpy(shared.picture.rgb, picture.rgb, PictureRgbBytes(picture));
   shared.time_ns = time_ns;
   shared.refresh_mhz = refresh_mhz;
@@ -239,6 +241,7 @@ bool ReadSharedPicture(DisplayShared& shared, Picture& out, uint64_t* seen) {
   out.height = shared.picture.height;
   out.hsync_negative = shared.picture.hsync_negative;
   out.vsync_negative = shared.picture.vsync_negative;
+  out.indexed = 0;
   std::memcpy(out.rgb, shared.picture.rgb, PictureRgbBytes(out));
   std::atomic_thread_fence(std::memory_order_acquire);
   if (std::atomic_ref<uint64_t>(shared.writes_begun).load(std::memory_order_relaxed) != seq)

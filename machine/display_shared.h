@@ -26,8 +26,8 @@ struct DisplayShared {
   Picture picture;
 };
 
-// Publishes a picture (width*height*3 bytes of it) to a reader in another
-// process.
+// Publishes a picture (width*height*3 bytes of its RGB; not its DAC
+// registers) to a reader in another process.
 void WriteSharedPicture(DisplayShared& shared, const Picture& picture, int64_t time_ns,
                         uint32_t refresh_mhz);
 // Copies the latest picture if its sequence differs from *seen; true (and

@@ -16,6 +16,14 @@ struct Picture {
   // 480-line pair.
   uint8_t hsync_negative;
   uint8_t vsync_negative;
+  // 1 when the picture is also given as DAC registers: every pixel's colour
+  // is palette[index] (index is the register after the pel mask, palette the
+  // DAC's 256 colours at the frame, 8 bits a component). 0 for a picture in
+  // RGB alone: the blanked screen, which shows no DAC register, and copies
+  // that carry only the RGB (the shared display).
+  uint8_t indexed;
+  uint8_t palette[256][3];
+  uint8_t index[kMaxPictureWidth * kMaxPictureHeight];    // row-major, width a row
   uint8_t rgb[kMaxPictureWidth * kMaxPictureHeight * 3];  // row-major, width*3 a row
 };
 

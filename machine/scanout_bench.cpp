@@ -1,5 +1,6 @@
-// One scanout with RGB conversion of a 320x400 frame (mode 13h), against a
-// plain copy of the same number of RGB bytes.
+// One scanout with RGB conversion of a 320x400 frame (mode 13h, and the
+// unchained 320x400 mode, whose lines are all different), against a plain
+// copy of the same number of RGB bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "machine/bios_video.h"
 #include "machine/config.h"
+#include "machine/ports.h"
 #include "machine/scanout.h"
 #include "machine/state.h"
 
@@ -34,6 +36,24 @@ void BM_Scanout320x400(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * 320 * 400 * 3);
 }
 BENCHMARK(BM_Scanout320x400);
+
+// Mode 13h made unchained, single scan, 80 bytes a row.
+void BM_ScanoutUnchained320x400(benchmark::State& state) {
+  Boot13();
+  machine::Out16(0x3C4, 0x0604);
+  machine::Out16(0x3D4, 0x4009);
+  machine::Out16(0x3D4, 0x0014);
+  machine::Out16(0x3D4, 0xE317);
+  auto pic = std::make_unique<machine::Picture>();
+  machine::Scanout(*pic);
+  if (pic->width != 320 || pic->height != 400) state.SkipWithError("not 320x400");
+  for (auto _ : state) {
+    machine::Scanout(*pic);
+    benchmark::DoNotOptimize(pic->rgb[1000]);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * 320 * 400 * 3);
+}
+BENCHMARK(BM_ScanoutUnchained320x400);
 
 void BM_Memcpy320x400Rgb(benchmark::State& state) {
   std::vector<uint8_t> src(320 * 400 * 3, 7), dst(320 * 400 * 3);

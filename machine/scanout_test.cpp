@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "machine/png.h"
 #include "machine/ports.h"
+#include "machine/scanout_reference.h"
 #include "machine/state.h"
 #include "machine/vga_internal.h"
 #include "machine/vga_testing.h"
@@ -248,6 +250,92 @@ TEST(ScanoutPlanar16, Mode12hGoesThroughTheAttributePalette) {
   EXPECT_EQ(At(*pic, 9, 1), (Rgb{170, 85, 0}));
   EXPECT_EQ(At(*pic, 8, 1), (Rgb{0, 0, 0}));
   EXPECT_EQ(pic->vsync_negative, 1);
+}
+
+// The fast scanout against the plain reference over many register states:
+// each standard and unchained mode, then random changes to every register
+// the scanout reads (start address, offset, maximum scan line and scan
+// doubling, line compare, addressing, display ends, panning and its split
+// rule, the attribute palette, colour select and plane enable, 8/9 dots,
+// line characters, pel mask, palette source, screen off), with random
+// planes and DAC. One picture is reused so that nothing of an earlier frame
+// may survive in it.
+void SetUnchained360x480() {
+  vgatest::SetUnchained320x400();
+  Out8(0x3C2, 0xE7);
+  const uint8_t regs[][2] = {{0x00, 0x6B}, {0x01, 0x59}, {0x02, 0x5A}, {0x03, 0x8E}, {0x04, 0x5E},
+                             {0x05, 0x8A}, {0x06, 0x0D}, {0x07, 0x3E}, {0x10, 0xEA}, {0x11, 0x8C},
+                             {0x12, 0xDF}, {0x15, 0xE7}, {0x16, 0x06}, {0x13, 45}};
+  Crtc(0x11, 0x0E);
+  for (auto& e : regs) Crtc(e[0], e[1]);
+}
+
+void RandomRegisters(std::mt19937& rng) {
+  VgaState& v = State().vga;
+  auto chance = [&](unsigned in) { return rng() % in == 0; };
+  auto byte = [&] { return uint8_t(rng()); };
+  if (chance(2)) v.crtc[0x0C] = byte(), v.crtc[0x0D] = byte();
+  if (chance(3)) v.crtc[0x13] = byte();
+  if (chance(3)) v.crtc[0x09] = byte();
+  if (chance(3)) v.crtc[0x18] = byte(), v.crtc[0x07] = uint8_t(v.crtc[0x07] ^ (byte() & 0x10));
+  if (chance(3)) v.crtc[0x14] = uint8_t(v.crtc[0x14] ^ 0x40);
+  if (chance(3)) v.crtc[0x17] = uint8_t((v.crtc[0x17] & 0x9F) | (byte() & 0x60));
+  if (chance(4)) v.crtc[0x01] = byte();
+  if (chance(4)) v.crtc[0x12] = byte(), v.crtc[0x07] = uint8_t(v.crtc[0x07] ^ (byte() & 0x42));
+  if (chance(2)) v.attr[0x13] = uint8_t(byte() & 0x0F);
+  if (chance(3)) v.attr[0x10] = uint8_t(v.attr[0x10] ^ (byte() & 0xA4));
+  if (chance(8)) v.attr[0x10] = uint8_t(v.attr[0x10] ^ (byte() & 0x41));
+  if (chance(3)) v.attr[0x14] = byte();
+  if (chance(4)) v.attr[0x12] = byte();
+  if (chance(3))
+    for (int i = 0; i < 16; ++i) v.attr[i] = byte();
+  if (chance(3)) v.seq[0x01] = uint8_t(v.seq[0x01] ^ 0x01);
+  if (chance(12)) v.seq[0x01] = uint8_t(v.seq[0x01] | 0x20);
+  if (chance(6)) v.dac_mask = byte();
+  if (chance(12)) v.attr_index = uint8_t(v.attr_index & ~0x20);
+}
+
+void RandomMemory(std::mt19937& rng) {
+  VgaState& v = State().vga;
+  for (auto& plane : v.planes)
+    for (uint8_t& b : plane) b = uint8_t(rng() >> 7);
+  for (auto& e : v.dac)
+    for (uint8_t& k : e) k = uint8_t(rng() & 0x3F);
+}
+
+void ExpectSameAsReference(const Picture& pic, const std::string& what) {
+  const VgaState& v = State().vga;
+  const reference::RefPicture want = reference::ReferenceScanout(v);
+  ASSERT_EQ(pic.width, want.width) << what;
+  ASSERT_EQ(pic.height, want.height) << what;
+  ASSERT_TRUE(std::equal(want.rgb.begin(), want.rgb.end(), pic.rgb)) << what;
+  ASSERT_EQ(pic.indexed, want.blank ? 0 : 1) << what;
+  if (!pic.indexed) return;
+  ASSERT_TRUE(std::equal(want.index.begin(), want.index.end(), pic.index)) << what;
+  for (int i = 0; i < 256; ++i)
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(pic.palette[i][k], To8(v.dac[i][k])) << what;
+}
+
+TEST(ScanoutReference, EveryRegisterStateShowsAsThePlainScanout) {
+  const std::pair<const char*, void (*)()> modes[] = {
+      {"03h", [] { BiosSetMode(0x03); }},
+      {"12h", [] { BiosSetMode(0x12); }},
+      {"13h", [] { BiosSetMode(0x13); }},
+      {"unchained 320x400", [] { vgatest::SetUnchained320x400(); }},
+      {"unchained 360x480", SetUnchained360x480},
+  };
+  auto pic = std::make_unique<Picture>();
+  std::mt19937 rng(12345);
+  for (const auto& [name, set] : modes) {
+    for (int variant = 0; variant < 60; ++variant) {
+      BootVgaTest();
+      set();
+      RandomMemory(rng);
+      if (variant > 0) RandomRegisters(rng);
+      Scanout(*pic);
+      ExpectSameAsReference(*pic, std::string(name) + " variant " + std::to_string(variant));
+    }
+  }
 }
 
 // Snapshots of a test pattern for viewing (in $VGA_SNAP_DIR, or the test's

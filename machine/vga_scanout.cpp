@@ -1,6 +1,15 @@
 // Scanout: each displayed line is fetched as the CRT controller would, one
 // character clock at a time from the address counter, then turned into
-// colour indices (256-colour, 16-colour planar or text) and RGB.
+// DAC registers (256-colour, 16-colour planar or text) and RGB.
+//
+// What is fixed for a frame is decided once: the address mode (one loop per
+// mode), the colour tables, and how many whole character clocks a line needs
+// (they go to a line buffer with room for the last one, so no pixel is
+// bounds-tested). A line whose address counter, panning and glyph row equal
+// the previous line's is the same picture line and is copied (mode 13h's
+// doubled rows, scan doubling).
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "machine/scanout.h"
@@ -58,15 +67,12 @@ Layout ReadLayout(const VgaState& v) {
   return l;
 }
 
-uint16_t Address(const Layout& l, uint32_t counter) {
-  switch (l.addr_mode) {
-    case 2:
-      return uint16_t((counter << 2) | ((counter >> 14) & 3));
-    case 1:
-      return uint16_t((counter << 1) | ((counter >> l.word_bit) & 1));
-    default:
-      return uint16_t(counter);
-  }
+// The memory address of a character clock's counter value.
+template <int kMode>
+uint16_t Address(uint32_t counter, int word_bit) {
+  if constexpr (kMode == 2) return uint16_t((counter << 2) | ((counter >> 14) & 3));
+  if constexpr (kMode == 1) return uint16_t((counter << 1) | ((counter >> word_bit) & 1));
+  return uint16_t(counter);
 }
 
 // Attribute controller output for a 4-bit colour: palette register, then
@@ -79,87 +85,260 @@ uint8_t AttributeColour(const VgaState& v, uint8_t index) {
   return out;
 }
 
-// Fills idx with n pixels of one line starting at counter (n includes the
-// panned-away pixels).
-void Fetch256(const VgaState& v, const Layout& l, uint32_t counter, uint8_t* idx, int n) {
-  for (int x = 0; x < n; x += 4, ++counter) {
-    const uint16_t a = Address(l, counter);
-    for (int p = 0; p < 4 && x + p < n; ++p) idx[x + p] = v.planes[p][a];
-  }
-}
+// A 6-bit DAC value v as 8 bits: v * 255 / 63, rounded.
+constexpr std::array<uint8_t, 64> kTo8 = [] {
+  std::array<uint8_t, 64> t{};
+  for (int v = 0; v < 64; ++v) t[size_t(v)] = uint8_t((v * 255 * 2 + 63) / 126);
+  return t;
+}();
 
-void Fetch16(const VgaState& v, const Layout& l, uint32_t counter, uint8_t* idx, int n) {
-  uint8_t colour[16];
-  for (int i = 0; i < 16; ++i) colour[i] = AttributeColour(v, uint8_t(i));
-  for (int x = 0; x < n; x += 8, ++counter) {
-    const uint16_t a = Address(l, counter);
-    const uint8_t b0 = v.planes[0][a], b1 = v.planes[1][a], b2 = v.planes[2][a],
-                  b3 = v.planes[3][a];
-    for (int k = 0; k < 8 && x + k < n; ++k) {
-      const int s = 7 - k;
-      const int i =
-          ((b0 >> s) & 1) | ((b1 >> s) & 1) << 1 | ((b2 >> s) & 1) << 2 | ((b3 >> s) & 1) << 3;
-      idx[x + k] = colour[i];
-    }
-  }
-}
-
-void FetchText(const VgaState& v, const Layout& l, uint32_t counter, int scan, uint8_t* idx,
-               int n) {
-  const uint8_t* font = BiosFont8x8();
-  const int glyph_row = scan * 8 / l.scans_per_row;
-  const bool line_chars = (v.attr[0x10] & 0x04) != 0;
-  for (int x = 0; x < n; x += l.dots, ++counter) {
-    const uint16_t a = Address(l, counter);
-    const uint8_t ch = v.planes[0][a], at = v.planes[1][a];
-    const uint8_t fg = AttributeColour(v, at & 0x0F), bg = AttributeColour(v, at >> 4);
-    const uint8_t bits = font[8 * ch + glyph_row];
-    for (int k = 0; k < l.dots && x + k < n; ++k) {
-      bool on =
-          k < 8 ? ((bits >> (7 - k)) & 1) : (line_chars && ch >= 0xC0 && ch <= 0xDF && (bits & 1));
-      idx[x + k] = on ? fg : bg;
-    }
-  }
-}
-
-struct Rgb {
-  uint8_t c[256][3];
+// The colour tables of one frame.
+struct Colours {
+  uint8_t mask;       // pel mask
+  uint8_t attr[16];   // DAC register of each 4-bit colour (pel mask applied)
+  uint32_t rgb[256];  // r | g << 8 | b << 16 of each pixel value's DAC register
 };
 
-void BuildRgb(const VgaState& v, Rgb& rgb) {
+void BuildColours(const VgaState& v, Colours& c, uint8_t (&palette)[256][3]) {
+  c.mask = v.dac_mask;
+  for (int i = 0; i < 256; ++i)
+    for (int k = 0; k < 3; ++k) palette[i][k] = kTo8[v.dac[i][k] & 0x3F];
   for (int i = 0; i < 256; ++i) {
-    const uint8_t* e = v.dac[i & v.dac_mask];
-    for (int k = 0; k < 3; ++k) rgb.c[i][k] = uint8_t(((e[k] & 0x3F) * 255 * 2 + 63) / 126);
+    const uint8_t* e = palette[i & c.mask];
+    c.rgb[i] = uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16;
+  }
+  for (int i = 0; i < 16; ++i) c.attr[i] = uint8_t(AttributeColour(v, uint8_t(i)) & c.mask);
+}
+
+uint64_t GetLe64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+void PutLe64(uint8_t* p, uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
+
+// Doubleword mode with the counter's low 14 bits not wrapping: clock i's
+// byte is 4 * i after the first clock's in every plane, so 16 bytes of a
+// plane hold 4 clocks, one in each 32-bit lane's low byte. Returns the
+// clocks done (whole groups of 4 that stay inside the planes).
+int FetchDoublewordRun(const VgaState& v, uint32_t counter, int clocks, uint8_t* out) {
+  if constexpr (std::endian::native != std::endian::little) return 0;
+  using U32x4 = uint32_t __attribute__((vector_size(16)));
+  const uint32_t first = counter & 0x3FFF, low = (counter >> 14) & 3;
+  const uint16_t a0 = Address<2>(counter, 0);
+  int i = 0;
+  for (; i + 4 <= clocks && 4 * (first + uint32_t(i) + 4) + low <= 0x10000; i += 4, out += 16) {
+    const size_t a = a0 + size_t(4 * i);
+    U32x4 p0, p1, p2, p3;
+    std::memcpy(&p0, v.planes[0] + a, 16);
+    std::memcpy(&p1, v.planes[1] + a, 16);
+    std::memcpy(&p2, v.planes[2] + a, 16);
+    std::memcpy(&p3, v.planes[3] + a, 16);
+    const U32x4 px = (p0 & 0xFF) | (p1 & 0xFF) << 8 | (p2 & 0xFF) << 16 | p3 << 24;
+    std::memcpy(out, &px, 16);
+  }
+  return i;
+}
+
+// Byte mode with the counter not wrapping: 8 bytes of each plane are 8
+// clocks; a byte transpose makes them 32 pixels. Returns the clocks done.
+int FetchByteRun(const VgaState& v, uint32_t counter, int clocks, uint8_t* out) {
+  constexpr uint64_t kBytes = 0x00FF00FF00FF00FF, kWords = 0x0000FFFF0000FFFF,
+                     kLow = 0x00000000FFFFFFFF;
+  const size_t a0 = counter & 0xFFFF;
+  int i = 0;
+  for (; i + 8 <= clocks && a0 + size_t(i) + 8 <= 0x10000; i += 8, out += 32) {
+    const size_t a = a0 + size_t(i);
+    const uint64_t p0 = GetLe64(v.planes[0] + a), p1 = GetLe64(v.planes[1] + a),
+                   p2 = GetLe64(v.planes[2] + a), p3 = GetLe64(v.planes[3] + a);
+    // Planes 0 and 1 byte by byte (clocks 0 2 4 6, then 1 3 5 7), 2 and 3 too.
+    const uint64_t even01 = (p0 & kBytes) | ((p1 << 8) & ~kBytes);
+    const uint64_t odd01 = ((p0 >> 8) & kBytes) | (p1 & ~kBytes);
+    const uint64_t even23 = (p2 & kBytes) | ((p3 << 8) & ~kBytes);
+    const uint64_t odd23 = ((p2 >> 8) & kBytes) | (p3 & ~kBytes);
+    // Then the pairs word by word: clocks 0 and 4, 2 and 6, 1 and 5, 3 and 7.
+    const uint64_t c04 = (even01 & kWords) | ((even23 << 16) & ~kWords);
+    const uint64_t c26 = ((even01 >> 16) & kWords) | (even23 & ~kWords);
+    const uint64_t c15 = (odd01 & kWords) | ((odd23 << 16) & ~kWords);
+    const uint64_t c37 = ((odd01 >> 16) & kWords) | (odd23 & ~kWords);
+    PutLe64(out, (c04 & kLow) | c15 << 32);
+    PutLe64(out + 8, (c26 & kLow) | c37 << 32);
+    PutLe64(out + 16, (c04 >> 32) | (c15 & ~kLow));
+    PutLe64(out + 24, (c26 >> 32) | (c37 & ~kLow));
+  }
+  return i;
+}
+
+// Pixel values of `clocks` character clocks of 4 pixels, one from each
+// plane, through the pel mask.
+template <int kMode>
+void Fetch256(const VgaState& v, const Colours& c, int word_bit, uint32_t counter, int clocks,
+              uint8_t* out) {
+  int i = 0;
+  if constexpr (kMode == 2) i = FetchDoublewordRun(v, counter, clocks, out);
+  if constexpr (kMode == 0) i = FetchByteRun(v, counter, clocks, out);
+  for (; i < clocks; ++i) {
+    const uint16_t a = Address<kMode>(counter + uint32_t(i), word_bit);
+    for (int p = 0; p < 4; ++p) out[4 * i + p] = v.planes[p][a];
+  }
+  if (c.mask != 0xFF)
+    for (int x = 0; x < 4 * clocks; ++x) out[x] = uint8_t(out[x] & c.mask);
+}
+
+// Bit 7 - k of a byte moved to bit 0 of byte k: a plane byte's 8 pixels as 8
+// bytes, leftmost first.
+constexpr std::array<uint64_t, 256> kSpread = [] {
+  std::array<uint64_t, 256> t{};
+  for (int b = 0; b < 256; ++b)
+    for (int k = 0; k < 8; ++k)
+      if ((b >> (7 - k)) & 1) t[size_t(b)] |= uint64_t(1) << (8 * k);
+  return t;
+}();
+
+// DAC registers of `clocks` character clocks of 8 pixels, bit by bit from
+// the four planes through the attribute palette.
+template <int kMode>
+void Fetch16(const VgaState& v, const Colours& c, int word_bit, uint32_t counter, int clocks,
+             uint8_t* out) {
+  for (int i = 0; i < clocks; ++i, ++counter, out += 8) {
+    const uint16_t a = Address<kMode>(counter, word_bit);
+    const uint64_t px = kSpread[v.planes[0][a]] | kSpread[v.planes[1][a]] << 1 |
+                        kSpread[v.planes[2][a]] << 2 | kSpread[v.planes[3][a]] << 3;
+    for (int k = 0; k < 8; ++k) out[k] = c.attr[(px >> (8 * k)) & 0x0F];
   }
 }
 
-void FillLine(uint8_t* out, int width, const uint8_t* rgb) {
-  for (int x = 0; x < width; ++x) std::memcpy(out + 3 * x, rgb, 3);
+// DAC registers of `clocks` text cells of `dots` pixels at one glyph row.
+template <int kMode>
+void FetchText(const VgaState& v, const Colours& c, int word_bit, uint32_t counter, int clocks,
+               int dots, int glyph_row, uint8_t* out) {
+  const uint8_t* font = BiosFont8x8() + glyph_row;
+  const bool line_chars = (v.attr[0x10] & 0x04) != 0;
+  for (int i = 0; i < clocks; ++i, ++counter, out += dots) {
+    const uint16_t a = Address<kMode>(counter, word_bit);
+    const uint8_t ch = v.planes[0][a], at = v.planes[1][a];
+    const uint8_t fg = c.attr[at & 0x0F], bg = c.attr[at >> 4];
+    const uint8_t bits = font[8 * ch];
+    for (int k = 0; k < 8; ++k) out[k] = ((bits >> (7 - k)) & 1) ? fg : bg;
+    // The ninth dot repeats the eighth for the line-drawing characters.
+    if (dots == 9) out[8] = (line_chars && ch >= 0xC0 && ch <= 0xDF && (bits & 1)) ? fg : bg;
+  }
 }
 
-void ScanLine(const VgaState& v, const Layout& l, int line, uint8_t* idx) {
-  // The address counter restarts at 0 after the line-compare line.
-  const bool split = line > l.line_compare;
-  const int first = split ? l.line_compare + 1 : 0;
-  const int scan_line = (line - first) >> l.double_scan;
-  const int row = scan_line / l.scans_per_row;
-  const int scan = scan_line % l.scans_per_row;
-  const uint32_t counter = (split ? 0 : l.start) + uint32_t(row) * l.row_step;
-  const int pan = split && l.pan_split ? 0 : l.pan;
-  const int n = l.width + pan;
-  uint8_t raw[kMaxPictureWidth + 16];
+// What decides a line's pixels besides the frame's registers; two lines
+// with equal keys are equal.
+struct LineKey {
+  uint32_t counter;
+  int pan;
+  int glyph_row;  // text only
+  friend bool operator==(const LineKey&, const LineKey&) = default;
+};
+
+// The lines' keys, top to bottom: the counter steps a row every
+// scans_per_row scan lines (each line taken twice with scan doubling) and
+// restarts at 0 after the line-compare line.
+class LineKeys {
+ public:
+  explicit LineKeys(const Layout& l) : l_(l), counter_(l.start), pan_(l.pan) {}
+  LineKey Next() {
+    const int glyph_row = l_.kind == Kind::kText ? scan_ * 8 / l_.scans_per_row : 0;
+    const LineKey k{counter_, pan_, glyph_row};
+    if (line_++ == l_.line_compare) {
+      counter_ = 0, scan_ = 0, repeat_ = 0;
+      if (l_.pan_split) pan_ = 0;
+    } else if (++repeat_ > l_.double_scan) {
+      repeat_ = 0;
+      if (++scan_ == l_.scans_per_row) scan_ = 0, counter_ += l_.row_step;
+    }
+    return k;
+  }
+
+ private:
+  const Layout& l_;
+  uint32_t counter_;
+  int pan_;
+  int line_ = 0, scan_ = 0, repeat_ = 0;
+};
+
+// The line's DAC registers, width of them, into idx.
+template <int kMode>
+void ScanLine(const VgaState& v, const Layout& l, const Colours& c, const LineKey& k,
+              uint8_t* idx) {
+  const int clocks = (l.width + k.pan + l.dots - 1) / l.dots;
+  // Unpanned 256-colour clocks go straight to the line (its width is whole
+  // clocks of 4: 720 is one too); else through here.
+  uint8_t raw[kMaxPictureWidth + 32];
+  uint8_t* to = l.kind == Kind::k256 && k.pan == 0 ? idx : raw;
   switch (l.kind) {
     case Kind::k256:
-      Fetch256(v, l, counter, raw, n);
+      Fetch256<kMode>(v, c, l.word_bit, k.counter, clocks, to);
       break;
     case Kind::k16:
-      Fetch16(v, l, counter, raw, n);
+      Fetch16<kMode>(v, c, l.word_bit, k.counter, clocks, to);
       break;
     case Kind::kText:
-      FetchText(v, l, counter, scan, raw, n);
+      FetchText<kMode>(v, c, l.word_bit, k.counter, clocks, l.dots, k.glyph_row, to);
       break;
   }
-  std::memcpy(idx, raw + pan, size_t(l.width));
+  if (to == raw) std::memcpy(idx, raw + k.pan, size_t(l.width));
+}
+
+// RGB of a line of pixel values: eight pixels make three 8-byte stores.
+void ToRgb(const uint8_t* idx, int width, const uint32_t* rgb, uint8_t* out) {
+  int x = 0;
+  for (; x + 8 <= width; x += 8, out += 24) {
+    const uint64_t c0 = rgb[idx[x]], c1 = rgb[idx[x + 1]], c2 = rgb[idx[x + 2]],
+                   c3 = rgb[idx[x + 3]], c4 = rgb[idx[x + 4]], c5 = rgb[idx[x + 5]],
+                   c6 = rgb[idx[x + 6]], c7 = rgb[idx[x + 7]];
+    PutLe64(out, c0 | c1 << 24 | c2 << 48);
+    PutLe64(out + 8, c2 >> 16 | c3 << 8 | c4 << 32 | c5 << 56);
+    PutLe64(out + 16, c5 >> 8 | c6 << 16 | c7 << 40);
+  }
+  for (; x < width; ++x, out += 3) {
+    const uint32_t c0 = rgb[idx[x]];
+    out[0] = uint8_t(c0);
+    out[1] = uint8_t(c0 >> 8);
+    out[2] = uint8_t(c0 >> 16);
+  }
+}
+
+// A line copied from the one above. Kept out of line so that the copy is
+// the C library's, which is much faster on lines than an inlined string move.
+[[gnu::noinline]] void CopyLine(uint8_t* to, size_t n) {
+  std::memcpy(to, to - n, n);
+}
+
+template <int kMode>
+void ScanLines(const VgaState& v, const Layout& l, const Colours& c, Picture& out) {
+  const size_t w = size_t(l.width);
+  LineKeys keys(l);
+  LineKey prev{};
+  for (int line = 0; line < l.lines; ++line) {
+    uint8_t* idx = out.index + size_t(line) * w;
+    uint8_t* rgb = out.rgb + size_t(line) * w * 3;
+    const LineKey k = keys.Next();
+    if (line > 0 && k == prev) {
+      CopyLine(idx, w);
+      CopyLine(rgb, w * 3);
+      continue;
+    }
+    prev = k;
+    ScanLine<kMode>(v, l, c, k, idx);
+    ToRgb(idx, l.width, c.rgb, rgb);
+  }
+}
+
+// Every line one DAC register (the overscan colour).
+void FillLines(const Layout& l, const Colours& c, uint8_t reg, Picture& out) {
+  const size_t w = size_t(l.width);
+  std::memset(out.index, reg, w * size_t(l.lines));
+  ToRgb(out.index, l.width, c.rgb, out.rgb);
+  for (int line = 1; line < l.lines; ++line) CopyLine(out.rgb + size_t(line) * w * 3, w * 3);
 }
 
 }  // namespace
@@ -171,26 +350,31 @@ void Scanout(Picture& out) {
   out.height = uint16_t(l.lines);
   out.hsync_negative = (v.misc_output >> 6) & 1;
   out.vsync_negative = (v.misc_output >> 7) & 1;
-  static Rgb rgb;
-  BuildRgb(v, rgb);
+  Colours colours;
+  BuildColours(v, colours, out.palette);
   // The screen is blanked while the sequencer's screen-off bit is set, and
   // shows the overscan colour while the attribute controller's palette
   // address source is off (its registers being loaded).
-  const bool screen_off = (v.seq[0x01] & 0x20) != 0;
-  const bool palette_off = (v.attr_index & 0x20) == 0;
-  uint8_t idx[kMaxPictureWidth];
-  for (int line = 0; line < l.lines; ++line) {
-    uint8_t* row = out.rgb + size_t(line) * size_t(l.width) * 3;
-    if (screen_off) {
-      std::memset(row, 0, size_t(l.width) * 3);
-      continue;
-    }
-    if (palette_off) {
-      FillLine(row, l.width, rgb.c[v.attr[0x11]]);
-      continue;
-    }
-    ScanLine(v, l, line, idx);
-    for (int x = 0; x < l.width; ++x) std::memcpy(row + 3 * x, rgb.c[idx[x]], 3);
+  if (v.seq[0x01] & 0x20) {
+    out.indexed = 0;
+    std::memset(out.rgb, 0, size_t(l.width) * size_t(l.lines) * 3);
+    return;
+  }
+  out.indexed = 1;
+  if ((v.attr_index & 0x20) == 0) {
+    FillLines(l, colours, uint8_t(v.attr[0x11] & colours.mask), out);
+    return;
+  }
+  switch (l.addr_mode) {
+    case 2:
+      ScanLines<2>(v, l, colours, out);
+      break;
+    case 1:
+      ScanLines<1>(v, l, colours, out);
+      break;
+    default:
+      ScanLines<0>(v, l, colours, out);
+      break;
   }
 }
 
