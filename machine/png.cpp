@@ -1,79 +1,82 @@
 #include "machine/png.h"
 
-#include <zlib.h>
+#include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
-#include <memory>
+#include <vector>
 
-#include "machine/crc32.h"
 #include "machine/display.h"
 
 namespace machine {
 namespace {
 
-void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(uint8_t(v >> 24));
-  out.push_back(uint8_t(v >> 16));
-  out.push_back(uint8_t(v >> 8));
-  out.push_back(uint8_t(v));
-}
+// What goes into a file: 8-bit RGB rows, or 8-bit indices into a palette of
+// 256 colours.
+struct Image {
+  int width, height;
+  const uint8_t* pixels;        // width*3 (RGB) or width (indexed) bytes a row
+  const uint8_t (*palette)[3];  // null for RGB
+};
 
-// One chunk: length, type, data, CRC of type and data.
-void PutChunk(std::vector<uint8_t>& out, const char type[5], const std::vector<uint8_t>& data) {
-  PutBe32(out, uint32_t(data.size()));
-  const size_t type_at = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  PutBe32(out, Crc32(out.data() + type_at, out.size() - type_at));
+[[noreturn]] void OnError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
 }
+void OnWarning(png_structp, png_const_charp) {}
 
-// The scan lines with filter type 0 (none) in front of each, deflated.
-bool CompressRows(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& out) {
-  const size_t row = size_t(width) * 3;
-  std::vector<uint8_t> raw;
-  raw.reserve((row + 1) * size_t(height));
-  for (int y = 0; y < height; ++y) {
-    raw.push_back(0);
-    raw.insert(raw.end(), rgb + row * size_t(y), rgb + row * size_t(y + 1));
-  }
-  uLongf size = compressBound(uLong(raw.size()));
-  out.resize(size);
-  if (compress2(out.data(), &size, raw.data(), uLong(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+// libpng reports errors by a long jump back here, so nothing in this frame
+// has a destructor; the row pointers are the caller's.
+bool Encode(std::FILE* f, const Image& im, png_bytep* rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
     return false;
-  out.resize(size);
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(im.width), png_uint_32(im.height), 8,
+               im.palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // No row filters: on these pictures (flat areas, repeated lines) they make
+  // larger files than plain deflate, and cost time.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  if (im.palette) {
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i)
+      colours[i] = png_color{im.palette[i][0], im.palette[i][1], im.palette[i][2]};
+    png_set_PLTE(png, info, colours, 256);
+  }
+  png_set_rows(png, info, rows);
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
   return true;
 }
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-
-}  // namespace
-
-bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height) {
-  if (width <= 0 || height <= 0) return false;
-  std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<uint8_t> header;
-  PutBe32(header, uint32_t(width));
-  PutBe32(header, uint32_t(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filters, no interlace
-  PutChunk(file, "IHDR", header);
-  std::vector<uint8_t> data;
-  if (!CompressRows(rgb, width, height, data)) return false;
-  PutChunk(file, "IDAT", data);
-  PutChunk(file, "IEND", {});
-
-  std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "wb"));
+bool WriteImage(const std::string& path, const Image& im) {
+  if (im.width <= 0 || im.height <= 0) return false;
+  const size_t row = size_t(im.width) * (im.palette ? 1 : 3);
+  std::vector<png_bytep> rows(size_t(im.height));
+  for (size_t y = 0; y < rows.size(); ++y) rows[y] = const_cast<png_bytep>(im.pixels + y * row);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  const bool written = std::fwrite(file.data(), 1, file.size(), f.get()) == file.size();
-  const bool closed = std::fclose(f.release()) == 0;
+  const bool written = Encode(f, im, rows.data());
+  const bool closed = std::fclose(f) == 0;
   if (written && closed) return true;
   std::remove(path.c_str());  // leave no truncated picture behind
   return false;
 }
 
+}  // namespace
+
+bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height) {
+  return WriteImage(path, Image{width, height, rgb, nullptr});
+}
+
 bool WritePng(const std::string& path, const Picture& picture) {
   if (PictureRgbBytes(picture) != size_t(picture.width) * picture.height * 3) return false;
+  if (picture.indexed)
+    return WriteImage(path, Image{picture.width, picture.height, picture.index, picture.palette});
   return WritePng(path, picture.rgb, picture.width, picture.height);
 }
 

@@ -1,5 +1,5 @@
-// PNG files of pictures: the raw picture at its own size, and the picture as a
-// 4:3 monitor displays it.
+// PNG files of pictures (written with libpng): the raw picture at its own
+// size, and the picture as a 4:3 monitor displays it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,10 +9,12 @@
 
 namespace machine {
 
-// Writes the picture at its own size (e.g. 320x400). False when the file
-// cannot be written.
+// Writes the picture at its own size (e.g. 320x400): an indexed PNG of the
+// DAC registers with the DAC's 256 colours as its palette when the picture
+// has them (Picture::indexed), else 8-bit RGB. False (and no file) when the
+// file cannot be written.
 bool WritePng(const std::string& path, const Picture& picture);
-// Writes an RGB buffer of any size (width*3 bytes a row).
+// Writes an RGB buffer of any size (width*3 bytes a row) as 8-bit RGB.
 bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height);
 
 // The size of the picture as displayed: 640x480, or the smallest multiple of

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -56,9 +57,38 @@ TEST_F(PngTest, PictureRoundTrip) {
     ASSERT_TRUE(WritePng(path, *pic));
     testing::PngImage img;
     ASSERT_EQ(testing::ReadPng(path, img), "");
+    EXPECT_FALSE(img.indexed);
     EXPECT_EQ(img.width, w);
     EXPECT_EQ(img.height, h);
     ASSERT_EQ(img.rgb.size(), size_t(w) * h * 3);
+    EXPECT_TRUE(std::equal(img.rgb.begin(), img.rgb.end(), pic->rgb)) << w << "x" << h;
+  }
+}
+
+// A picture given as DAC registers is written as them, with its palette:
+// both come back exactly, and so does its RGB.
+TEST_F(PngTest, IndexedPictureRoundTrip) {
+  for (auto [w, h] : {std::pair{320, 400}, {1, 1}, {7, 3}, {720, 480}}) {
+    auto pic = std::make_unique<Picture>();
+    pic->width = uint16_t(w);
+    pic->height = uint16_t(h);
+    pic->indexed = 1;
+    for (int i = 0; i < 256; ++i)
+      for (int k = 0; k < 3; ++k) pic->palette[i][k] = uint8_t(i * (k + 3) + k * 85);
+    for (size_t i = 0; i < size_t(w) * h; ++i) {
+      pic->index[i] = uint8_t(i * 13 + i / size_t(w));
+      std::memcpy(pic->rgb + 3 * i, pic->palette[pic->index[i]], 3);
+    }
+    ASSERT_TRUE(WritePng(Path("indexed.png"), *pic));
+    testing::PngImage img;
+    ASSERT_EQ(testing::ReadPng(Path("indexed.png"), img), "");
+    ASSERT_TRUE(img.indexed);
+    EXPECT_EQ(img.width, w);
+    EXPECT_EQ(img.height, h);
+    EXPECT_TRUE(std::equal(img.palette.begin(), img.palette.end(), &pic->palette[0][0]));
+    EXPECT_EQ(img.palette.size(), 768u);
+    ASSERT_EQ(img.index.size(), size_t(w) * h);
+    EXPECT_TRUE(std::equal(img.index.begin(), img.index.end(), pic->index)) << w << "x" << h;
     EXPECT_TRUE(std::equal(img.rgb.begin(), img.rgb.end(), pic->rgb)) << w << "x" << h;
   }
 }

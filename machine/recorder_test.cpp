@@ -12,12 +12,16 @@
 #include <fstream>
 #include <memory>
 
+#include "machine/bios_video.h"
 #include "machine/config.h"
 #include "machine/crc32.h"
 #include "machine/display.h"
+#include "machine/png.h"
+#include "machine/ports.h"
 #include "machine/song.h"
 #include "machine/state.h"
 #include "machine/test_png_reader.h"
+#include "machine/video_memory.h"
 
 namespace machine {
 namespace {
@@ -170,6 +174,51 @@ TEST_F(RecorderTest, SnapshotAtTimeIsTheFirstRetraceAtOrAfterIt) {
   ASSERT_EQ(testing::ReadPng((dir_ / "snaps" / want[0]).string(), shown), "");
   EXPECT_EQ(shown.width, 640);
   EXPECT_EQ(shown.height, 480);
+}
+
+// A raw snapshot of a 256-colour picture is an indexed PNG: the DAC
+// register of every pixel (after the pel mask), with the DAC's colours at
+// that frame as the palette. The snapshot as displayed stays RGB.
+TEST_F(RecorderTest, RawSnapshotIsIndexedWithTheDacAsPalette) {
+  cfg_.snap_dir = (dir_ / "snaps").string();
+  cfg_.snap_every = 1;
+  Boot();
+  BiosSetMode(0x13);
+  Out8(0x3C8, 0);
+  for (int i = 0; i < 256; ++i) {
+    Out8(0x3C9, uint8_t(i & 63));
+    Out8(0x3C9, uint8_t((i * 5 + 7) & 63));
+    Out8(0x3C9, uint8_t(63 - (i >> 2)));
+  }
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) VideoWrite8(0xA000, uint16_t(y * 320 + x), uint8_t(x ^ y));
+  auto pic = std::make_unique<Picture>();
+  uint64_t frame = 0;
+  for (const uint8_t mask : {uint8_t(0xFF), uint8_t(0x3F)}) {
+    Out8(0x3C6, mask);
+    Scanout(*pic);
+    const int64_t t = int64_t(frame) * 14 * kMs;
+    ASSERT_TRUE(Retrace(t, *pic, frame));
+    const RetraceInfo at{t, SongPosition(), frame++};
+    const std::string stem = (dir_ / "snaps" / SnapshotStem(at)).string();
+    testing::PngImage raw, shown;
+    ASSERT_EQ(testing::ReadPng(stem + ".png", raw), "");
+    ASSERT_TRUE(raw.indexed);
+    ASSERT_EQ(raw.width, 320);
+    ASSERT_EQ(raw.height, 400);
+    ASSERT_EQ(raw.palette.size(), 256u * 3);
+    for (int i = 0; i < 256; ++i)
+      for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(raw.palette[size_t(i) * 3 + size_t(k)], (State().vga.dac[i][k] * 255 + 31) / 63)
+            << i;
+    for (int y : {0, 1, 2, 199, 399})
+      for (int x : {0, 1, 5, 319})
+        ASSERT_EQ(raw.index[size_t(y) * 320 + size_t(x)], (x ^ (y / 2)) & mask) << x << "," << y;
+    EXPECT_TRUE(std::equal(raw.rgb.begin(), raw.rgb.end(), pic->rgb));
+    ASSERT_EQ(testing::ReadPng(stem + "-display.png", shown), "");
+    EXPECT_FALSE(shown.indexed);
+    EXPECT_EQ(shown.rgb, RenderAsDisplayed(*pic, 640, 480));
+  }
 }
 
 TEST_F(RecorderTest, SnapshotAtMusicPosition) {
