@@ -1,16 +1,16 @@
-// CRC-32 (the polynomial of zlib and PNG) of byte runs and of pictures; the
-// frame trace identifies each displayed picture by it.
+// The CRC-32 (zlib's) of a picture's RGB bytes: the frame trace identifies
+// each displayed picture by it.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
 #include "machine/scanout.h"
 
 namespace machine {
 
-// CRC-32 of n bytes, continuing from crc (0 to start).
-uint32_t Crc32(const uint8_t* data, size_t n, uint32_t crc = 0);
-// CRC-32 of the picture's RGB bytes: width*height*3 bytes, row by row.
+// CRC-32 of the picture's RGB bytes: width*height*3 bytes (at most the
+// buffer), row by row; exactly zlib's crc32 of them in one run. It keeps a
+// copy of the last picture given and reads only the bytes that differ from
+// it (one caller at a time: the machine's thread).
 uint32_t PictureCrc(const Picture& picture);
 
 }  // namespace machine

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -99,9 +100,48 @@ uint32_t ZlibCrc(const Picture& p) {
   return uint32_t(crc32(0, p.rgb, uInt(size_t(p.width) * p.height * 3)));
 }
 
-TEST(Crc32Test, KnownValue) {
-  const char* s = "123456789";
-  EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>(s), 9), 0xCBF43926u);
+TEST(PictureCrcTest, KnownValue) {
+  auto p = std::make_unique<Picture>();
+  p->width = 3;
+  p->height = 1;
+  std::memcpy(p->rgb, "123456789", 9);
+  EXPECT_EQ(PictureCrc(*p), 0xCBF43926u);
+}
+
+// Each CRC follows from the last picture's by what changed: whatever the
+// change (none, one byte at either end or at a block edge, a stretch, two
+// far apart, all of it, the size), the value is zlib's CRC of all the bytes.
+TEST(PictureCrcTest, SuccessivePicturesGiveZlibsValue) {
+  struct Edit {
+    const char* name;
+    size_t from, to;  // bytes [from, to) of the picture change (to 0: its end)
+  };
+  const Edit edits[] = {
+      {"nothing", 0, 0},
+      {"first byte", 0, 1},
+      {"last byte", 383999, 384000},
+      {"a block edge", 4095, 4097},
+      {"a stretch", 90000, 200000},
+      {"all", 0, 384000},
+      {"all back", 0, 384000},
+      {"first byte again", 0, 1},
+  };
+  auto p = std::make_unique<Picture>();
+  for (auto [w, h] : {std::pair{320, 400}, {17, 31}, {320, 400}}) {
+    p->width = uint16_t(w);
+    p->height = uint16_t(h);
+    const size_t bytes = size_t(w) * h * 3;
+    for (size_t i = 0; i < bytes; ++i) p->rgb[i] = uint8_t(i * 7 + i / 960);
+    EXPECT_EQ(PictureCrc(*p), ZlibCrc(*p)) << w << "x" << h;
+    for (const Edit& e : edits) {
+      for (size_t i = std::min(e.from, bytes); i < std::min(e.to, bytes); ++i) p->rgb[i] ^= 0x5A;
+      EXPECT_EQ(PictureCrc(*p), ZlibCrc(*p)) << e.name << " of " << w << "x" << h;
+    }
+    // Two changes far apart.
+    p->rgb[5] ^= 1;
+    p->rgb[bytes - 5] ^= 1;
+    EXPECT_EQ(PictureCrc(*p), ZlibCrc(*p)) << "both ends of " << w << "x" << h;
+  }
 }
 
 TEST_F(RecorderTest, TraceHasOneLinePerRetrace) {
