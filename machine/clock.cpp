@@ -9,6 +9,7 @@
 #include "machine/keyboard.h"
 #include "machine/song.h"
 #include "machine/state.h"
+#include "machine/stop.h"
 #include "machine/timer.h"
 #include "machine/vga.h"
 
@@ -132,6 +133,10 @@ void Charge(Cost c, uint32_t n) {
 
 void Poll() {
   if (g_in_poll) return;
+  // A stop signal ends the program here, between two of its machine
+  // accesses, never inside a handler that is being delivered.
+  if (StopSignal() != 0) [[unlikely]]
+    TakeStop();
   g_in_poll = true;
   if (Mode() == ClockMode::kRealTime) PaceToWall(false);
   DeliverDue();

@@ -7,6 +7,7 @@
 
 #include "machine/clock_internal.h"
 #include "machine/state.h"
+#include "machine/stop.h"
 
 namespace machine {
 namespace {
@@ -30,11 +31,15 @@ int64_t HostSteadyNs() {
 }
 
 void SleepUntilVirtual(int64_t t) {
+  // A process that is being stopped does not wait for the wall clock: the
+  // stop is taken at the next poll point, and the exit hooks run at once.
+  if (StopSignal() != 0) return;
   const int64_t host = State().clock.wall_epoch_ns + t;
   timespec ts{};
   ts.tv_sec = time_t(host / 1'000'000'000);
   ts.tv_nsec = long(host % 1'000'000'000);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR &&
+         StopSignal() == 0) {
   }
 }
 

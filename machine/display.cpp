@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,12 +33,6 @@ std::unique_ptr<WindowPresenter> g_window;
 WallClock::time_point g_last_present;
 void (*g_closed_handler)() = nullptr;
 std::string g_title = "PC";
-
-volatile std::sig_atomic_t g_sigterm = 0;
-void (*g_previous_sigterm)(int) = SIG_DFL;
-extern "C" void OnSigterm(int) {
-  g_sigterm = 1;
-}
 
 // In deterministic mode frames come faster than real time: a window shows
 // about 60 of them a wall second.
@@ -78,14 +71,10 @@ void Select() {
   g_window_options.scale = cfg.scale;
   g_window_options.fullscreen = cfg.fullscreen;
   g_last_present = WallClock::time_point{};
-  if (g_sink == Sink::kShared) {
-    g_sigterm = 0;
-    g_previous_sigterm = std::signal(SIGTERM, OnSigterm);
-  }
 }
 
-// The window was closed (or the front end's window, or SIGTERM): the
-// handler decides; when it returns the program goes on headless.
+// The window was closed (or the front end's window): the handler decides; when it returns the
+// program goes on headless.
 void WindowClosed() {
   if (g_window) g_window->Close();
   g_sink = Sink::kHeadless;
@@ -122,7 +111,7 @@ void PumpWindow() {
 }
 
 void CheckSharedQuit() {
-  if (g_sigterm || SharedQuitRequested(State().display)) WindowClosed();
+  if (SharedQuitRequested(State().display)) WindowClosed();
 }
 
 uint32_t RefreshMhz() {
@@ -204,7 +193,6 @@ void DisplayShutdown() {
   if (!g_selected) return;
   RecorderClose();
   g_window.reset();
-  if (g_sink == Sink::kShared) std::signal(SIGTERM, g_previous_sigterm);
   g_sink = Sink::kHeadless;
   g_selected = false;
 }

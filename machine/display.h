@@ -27,8 +27,8 @@ void DisplayShutdown();
 void DisplayPump();
 
 // Called when the user closes the window (or, on a shared machine, when the
-// front end's window closes or the process gets SIGTERM). Without a handler
-// the display prints that the window was closed and exits with code 130.
+// front end's window closes). Without a handler the display prints that the
+// window was closed and exits with code 130.
 void SetWindowClosedHandler(void (*fn)());
 // The window's title (the program's name); before the window opens.
 void SetDisplayTitle(const char* title);

@@ -216,17 +216,6 @@ TEST_F(DisplayTest, SharedQuitCallsTheClosedHandlerOnce) {
   EXPECT_FALSE(DisplayWantsPicture());
 }
 
-TEST_F(DisplayTest, SigtermOnASharedMachineActsAtTheNextRetrace) {
-  cfg_.display = DisplayKind::kShared;
-  BootForTest(cfg_);
-  SetWindowClosedHandler(OnClosed);
-  EXPECT_TRUE(DisplayWantsPicture());  // chooses the sinks, installs the handler
-  std::raise(SIGTERM);
-  EXPECT_EQ(closed_calls, 0);  // only noted
-  DisplayPump();
-  EXPECT_EQ(closed_calls, 1);
-}
-
 TEST_F(DisplayTest, WithoutAHandlerClosingExitsWith130) {
   cfg_.display = DisplayKind::kShared;
   BootForTest(cfg_);

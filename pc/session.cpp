@@ -6,8 +6,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "machine/config.h"
@@ -15,8 +17,10 @@
 #include "machine/interrupts.h"
 #include "machine/ports.h"
 #include "machine/state.h"
+#include "machine/stop.h"
 #include "pc/catchup.h"
 #include "pc/front_window.h"
+#include "pc/run_directory.h"
 
 extern char** environ;
 
@@ -51,8 +55,11 @@ void ApplyToOwnEnvironment(const std::vector<std::string>& env) {
 }
 
 pid_t Spawn(const Program& p, const std::vector<std::string>& env, const std::string& cwd) {
+  const pid_t parent = getpid();
   pid_t pid = fork();
   if (pid != 0) return pid;
+  // The program never outlives the front end, even one that was killed.
+  if (!machine::EndWithParent(parent, SIGTERM)) _exit(128 + SIGTERM);
   if (chdir(cwd.c_str()) != 0) {
     std::fprintf(stderr, "pc: cannot enter the data directory %s\n", cwd.c_str());
     _exit(127);
@@ -72,26 +79,66 @@ int ExitCodeOf(int status) {
   return 128 + WTERMSIG(status);
 }
 
-// Waits for the child, serving the window meanwhile. Returns its exit code;
-// closed is set when the user closed the window (the child is then ended).
-int WaitServing(pid_t pid, bool window, bool& closed) {
-  // A program asked to stop ends at its next retrace; one that does not
-  // within a few seconds is killed.
-  constexpr int kPatienceTicks = 300;
-  int status = 0, waited = 0;
+int64_t SteadyMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+// A program asked to stop ends at its next poll point through its exit
+// hooks; one that has not after a few seconds is killed.
+constexpr int64_t kPatienceMs = 3000;
+
+// Why the running program is being stopped from outside, and how far that is.
+struct Stopping {
+  bool closed = false;  // the window was closed
+  int signal = 0;       // or pc got this stop signal
+  bool asked = false;   // the program was asked to stop
+  bool killed = false;  // it did not stop in time and was killed
+  int64_t kill_at_ms = 0;
+};
+
+// Asks the program to stop as pc was asked: for a closed window the quit
+// flag and SIGTERM (the program then says the window was closed), else the
+// signal pc got. Returns how long the caller may sleep before it looks again
+// (-1: until the program ends).
+int StopProgram(pid_t pid, Stopping& s) {
+  if (!s.asked) {
+    if (s.closed) machine::RequestSharedQuit(machine::State().display);
+    kill(pid, s.closed ? SIGTERM : s.signal);
+    s.asked = true;
+    s.kill_at_ms = SteadyMs() + kPatienceMs;
+  }
+  if (s.killed) return -1;
+  const int64_t left = s.kill_at_ms - SteadyMs();
+  if (left > 0) return int(left);
+  kill(pid, SIGKILL);
+  s.killed = true;
+  return -1;
+}
+
+// Waits for the program's end, serving the window meanwhile; returns its
+// exit code. A closed window or a stop signal to pc stops the program.
+int WaitServing(pid_t pid, bool window, Stopping& s) {
+  int status = 0;
   while (true) {
-    pid_t r = waitpid(pid, &status, window || CatchUpPending() ? WNOHANG : 0);
+    pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) return ExitCodeOf(status);
-    if (r < 0) return 127;
+    if (r < 0 && errno != EINTR) return 127;
     ShowCatchUpProgress();
-    if (!closed && !ServiceFrontWindow()) {
-      closed = true;
-      machine::RequestSharedQuit(machine::State().display);
-      kill(pid, SIGTERM);
+    if (!s.asked) {
+      s.signal = machine::StopSignal();
+      s.closed = s.signal == 0 && window && !ServiceFrontWindow();
     }
-    if (closed && ++waited == kPatienceTicks) kill(pid, SIGKILL);
-    timespec ts{0, 10'000'000};
-    nanosleep(&ts, nullptr);
+    int wait_ms = s.signal != 0 || s.closed ? StopProgram(pid, s) : -1;
+    if (window) {
+      timespec ts{0, 10'000'000};
+      nanosleep(&ts, nullptr);
+    } else {
+      // The progress line moves on while the catch-up lasts.
+      if (CatchUpPending() && (wait_ms < 0 || wait_ms > 10)) wait_ms = 10;
+      machine::WaitChildOrStop(pid, wait_ms, !s.asked);
+    }
   }
 }
 
@@ -112,28 +159,59 @@ std::string Absolute(const std::string& path) {
   return ec ? path : p.string();
 }
 
-std::string MakeRunDirectory() {
-  char templ[] = "/tmp/vpc-XXXXXX";
-  if (!mkdtemp(templ)) return "";
-  return templ;
+// Runs the programs one after another until one fails or the run is
+// stopped; returns the run's exit code.
+int RunEach(const std::vector<Program>& programs, const std::vector<std::string>& env,
+            const std::string& data_dir, bool window) {
+  for (const Program& p : programs) {
+    if (const int sig = machine::StopSignal()) {
+      EndCatchUpProgress();
+      std::fprintf(stderr, "pc: %s; the run stops before %s\n", machine::StopSignalWords(sig),
+                   p.name.c_str());
+      return 128 + sig;
+    }
+    Stopping s;
+    const int code = WaitServing(Spawn(p, env, data_dir), window, s);
+    if (s.asked || s.signal != 0 || code != 0 || &p == &programs.back()) EndCatchUpProgress();
+    if (s.asked || code != 0) RestoreTimer();
+    if (s.closed) {
+      std::fprintf(stderr, "pc: the window was closed; %s was stopped\n", p.name.c_str());
+      return code;
+    }
+    if (s.signal != 0) {
+      std::fprintf(stderr, "pc: %s; %s was stopped\n", machine::StopSignalWords(s.signal),
+                   p.name.c_str());
+      return 128 + s.signal;
+    }
+    if (code != 0) {
+      std::fprintf(stderr, "pc: %s ended with exit code %d; the run stops here\n", p.name.c_str(),
+                   code);
+      return code;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
 
 int RunPrograms(const Options& o, const std::vector<Program>& programs) {
-  std::string dir = MakeRunDirectory();
-  if (dir.empty()) {
-    std::fprintf(stderr, "pc: cannot make a run directory in /tmp\n");
+  // From here on Ctrl+C, SIGTERM and SIGHUP stop the run in order.
+  machine::CatchStopSignals();
+  RunDirectory dir;
+  if (!dir.Make()) {
+    std::fprintf(stderr, "pc: cannot make a run directory in %s: %s\n",
+                 RunDirectory::Base().c_str(), std::strerror(errno));
     return 2;
   }
   // The command interpreter stand-in under a short name: the launcher cuts
   // the interpreter's path to 79 characters, as DOS did.
-  std::string comspec = dir + "/COMMAND.COM";
+  std::string comspec = dir.path() + "/COMMAND.COM";
   std::string command_bin = BuildRoot() + "/pc/command";
   if (symlink(command_bin.c_str(), comspec.c_str()) != 0) comspec = command_bin;
 
   bool window = o.window || (!o.headless && getenv("DISPLAY") != nullptr);
-  std::string machine_file = o.machine_file.empty() ? dir + "/machine" : Absolute(o.machine_file);
+  std::string machine_file =
+      o.machine_file.empty() ? dir.path() + "/machine" : Absolute(o.machine_file);
   std::vector<std::string> env = ChildEnvironment(o, machine_file, comspec, window);
   std::vector<std::string> vpc;
   for (const std::string& s : env) {
@@ -154,28 +232,9 @@ int RunPrograms(const Options& o, const std::vector<Program>& programs) {
   // Again: with the hold on the machine file the children share.
   env = ChildEnvironment(o, machine_file, comspec, window);
   std::string data_dir = o.data_dir.empty() ? BuildRoot() + "/data" : o.data_dir;
-  int code = 0;
-  bool closed = false;
   StartCatchUpProgress(cfg);
-  for (const Program& p : programs) {
-    pid_t pid = Spawn(p, env, data_dir);
-    code = WaitServing(pid, window, closed);
-    if (closed || code != 0 || &p == &programs.back()) EndCatchUpProgress();
-    if (closed) {
-      std::fprintf(stderr, "pc: the window was closed; %s was stopped\n", p.name.c_str());
-      RestoreTimer();
-      break;
-    }
-    if (code != 0) {
-      std::fprintf(stderr, "pc: %s ended with exit code %d; the run stops here\n", p.name.c_str(),
-                   code);
-      RestoreTimer();
-      break;
-    }
-  }
+  const int code = RunEach(programs, env, data_dir, window);
   if (window) CloseFrontWindow();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   return code;
 }
 

@@ -7,9 +7,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "machine/state.h"
+#include "machine/stop.h"
 #include "runtime/console.h"
 #include "runtime/dos_path.h"
 #include "runtime/program.h"
@@ -31,6 +35,9 @@ constexpr size_t kMaxPath = 79;
 constexpr size_t kMaxTail = 126;
 constexpr char kTailVar[] = "VPC_CMDTAIL=";
 constexpr char kMemFreeVar[] = "VPC_MEM_FREE=";
+// A child asked to stop ends at its next poll point; one that has not after
+// this long is killed.
+constexpr int kPatienceMs = 2000;
 
 int g_last_status = -1;
 bool g_tail_captured = false;
@@ -111,6 +118,42 @@ uint16_t FindProgram(const std::string& path, std::string& host) {
   return ::access(host.c_str(), X_OK) == 0 ? 0 : 5;
 }
 
+int64_t SteadyMs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
+// Waits for the child's end. A stop signal that comes meanwhile is passed on
+// to the child, which ends through its exit hooks (one that does not is
+// killed after a while); then this program stops as well.
+int WaitForChild(pid_t pid) {
+  int status = 0, passed_on = 0;
+  bool killed = false;
+  int64_t kill_at = 0;
+  for (;;) {
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno != EINTR)) break;
+    if (passed_on == 0 && machine::StopSignal() != 0) {
+      passed_on = machine::StopSignal();
+      ::kill(pid, passed_on);
+      kill_at = SteadyMs() + kPatienceMs;
+    }
+    int wait_ms = -1;
+    if (passed_on != 0 && !killed) {
+      wait_ms = int(std::max<int64_t>(kill_at - SteadyMs(), 0));
+      if (wait_ms == 0) {
+        ::kill(pid, SIGKILL);
+        killed = true;
+        wait_ms = -1;
+      }
+    }
+    machine::WaitChildOrStop(pid, wait_ms, passed_on == 0);
+  }
+  machine::TakeStop();
+  return status;
+}
+
 // Runs host with argv and env; the errno of a failed exec comes back through
 // a pipe that a successful exec closes.
 uint16_t Spawn(const std::string& host, const std::vector<std::string>& args,
@@ -124,6 +167,7 @@ uint16_t Spawn(const std::string& host, const std::vector<std::string>& args,
   if (::pipe2(report, O_CLOEXEC) != 0) return 8;
   FlushOutput();
   std::fflush(nullptr);
+  const pid_t parent = ::getpid();
   pid_t pid = ::fork();
   if (pid < 0) {
     ::close(report[0]);
@@ -132,6 +176,8 @@ uint16_t Spawn(const std::string& host, const std::vector<std::string>& args,
   }
   if (pid == 0) {
     ::close(report[0]);
+    // The child ends when this program does, however this one ends.
+    if (!machine::EndWithParent(parent, SIGTERM)) ::_exit(128 + SIGTERM);
     machine::KeepHoldAcrossExec();  // the child runs on our machine, in our run
     ::execve(host.c_str(), argv.data(), envp.data());
     int err = errno;
@@ -146,9 +192,7 @@ uint16_t Spawn(const std::string& host, const std::vector<std::string>& args,
     n = ::read(report[0], &err, sizeof err);
   } while (n < 0 && errno == EINTR);
   ::close(report[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = WaitForChild(pid);
   if (n == ssize_t(sizeof err)) return DosErrorOfExec(err);
   g_last_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return 0;

@@ -10,8 +10,10 @@
 
 #include "machine/config.h"
 #include "machine/display.h"
+#include "machine/display_shared.h"
 #include "machine/memory.h"
 #include "machine/state.h"
+#include "machine/stop.h"
 #include "runtime/console.h"
 #include "runtime/fpu.h"
 #include "runtime/heap.h"
@@ -88,12 +90,16 @@ const LoadLayout* CurrentLayout() {
 
 void RunProgram(const ProgramInfo& info, void (*main)()) {
   SetProgramInfo(info);
+  // Ctrl+C, SIGTERM and SIGHUP are only noted until the machine is up; from
+  // then on they end the program at its next poll point.
+  machine::CatchStopSignals();
   CaptureCommandTail();
   // Before the machine boots, so that the window opens with the program's
   // name and a closed window ends the program through its exit hooks.
   machine::SetDisplayTitle(info.name);
   machine::SetWindowClosedHandler(WindowClosed);
   machine::Boot();
+  machine::SetStopHandler(Stopped);
   LoadLayout l = ComputeLoadLayout(info, machine::GetConfig().mem_free_bytes);
   if (!l.fits) TooBig();
   g_layout = l;
@@ -119,6 +125,7 @@ bool EndingByRunError() {
 }
 
 void Terminate(uint16_t code, bool by_run_error) {
+  machine::SetStopHandler(nullptr);  // ending already: a stop signal changes nothing now
   g_exit_code = code;
   g_by_run_error = by_run_error;
   // Each hook is taken off the chain before it runs, so that a hook that
@@ -142,6 +149,17 @@ void WindowClosed() {
   std::fprintf(stderr, "Window closed: %s stopped.\n", g_info.name ? g_info.name : "PROGRAM");
   std::fflush(stderr);
   Halt(130);
+}
+
+void Stopped(int sig) {
+  // The front end asks a program to stop with SIGTERM when its window was
+  // closed; the program then says that, as with a window of its own.
+  if (machine::SharedQuitRequested(machine::State().display)) WindowClosed();
+  std::string words = machine::StopSignalWords(sig);
+  words[0] = char(words[0] - 'a' + 'A');
+  std::fprintf(stderr, "%s: %s stopped.\n", words.c_str(), g_info.name ? g_info.name : "PROGRAM");
+  std::fflush(stderr);
+  Halt(uint8_t(128 + sig));
 }
 
 }  // namespace runtime

@@ -38,6 +38,11 @@ bool EndingByRunError();
 // standard error, then Halt with exit code 130. Meant to be installed as the
 // display's window-closed handler.
 [[noreturn]] void WindowClosed();
+// A stop signal came (Ctrl+C, SIGTERM, SIGHUP): "Interrupted: <NAME>
+// stopped." (or Terminated, Hung up) on standard error, then Halt with 128
+// plus the signal's number; as WindowClosed when the front end's window was
+// closed. Installed as the machine's stop handler.
+[[noreturn]] void Stopped(int sig);
 
 // The program being run (set by RunProgram; tests may set it directly).
 void SetProgramInfo(const ProgramInfo& info);

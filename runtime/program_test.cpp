@@ -8,8 +8,10 @@
 #include <cstring>
 
 #include "machine/bios_video.h"
+#include "machine/clock.h"
 #include "machine/config.h"
 #include "machine/display.h"
+#include "machine/display_shared.h"
 #include "machine/state.h"
 #include "runtime/console.h"
 #include "runtime/error.h"
@@ -230,9 +232,10 @@ TEST(RunProgram, AClosedWindowEndsTheProgramThroughItsExitHooks) {
     setenv("VPC_MACHINE", file.c_str(), 1);
     RunProgram({"PHONG", false, 16384, true, 0, 0}, [] {
       AddExitHook(HookA);
-      machine::DisplayWantsPicture();  // the display chooses its sink
-      std::raise(SIGTERM);             // as the front end stops a shared machine
-      machine::DisplayPump();
+      // As the front end stops a program whose window it closed.
+      machine::RequestSharedQuit(machine::State().display);
+      std::raise(SIGTERM);
+      machine::Poll();
       std::printf("went on");
     });
   });
@@ -240,6 +243,33 @@ TEST(RunProgram, AClosedWindowEndsTheProgramThroughItsExitHooks) {
   EXPECT_EQ(r.out, "A");
   EXPECT_EQ(r.exit_code, 130);
   std::system(("rm -rf " + std::string(tmpl)).c_str());
+}
+
+int g_signal = 0;
+
+TEST(RunProgram, AStopSignalEndsTheProgramThroughItsExitHooksWithOneLine) {
+  struct Case {
+    int sig;
+    const char* line;
+    int code;
+  } cases[] = {{SIGINT, "Interrupted: PHONG stopped.\n", 130},
+               {SIGTERM, "Terminated: PHONG stopped.\n", 143},
+               {SIGHUP, "Hung up: PHONG stopped.\n", 129}};
+  for (const Case& c : cases) {
+    ChildRun r = RunInChild([&] {
+      QuietMachine();
+      g_signal = c.sig;
+      RunProgram({"PHONG", false, 16384, true, 0, 0}, [] {
+        AddExitHook(HookA);
+        std::raise(g_signal);
+        machine::Poll();
+        std::printf("went on");
+      });
+    });
+    EXPECT_EQ(r.err, c.line);
+    EXPECT_EQ(r.out, "A");
+    EXPECT_EQ(r.exit_code, c.code);
+  }
 }
 
 TEST(RunProgram, WithoutHeapTheFirstRequestFails) {

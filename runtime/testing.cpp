@@ -2,9 +2,12 @@
 #include "runtime/testing.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,21 +19,37 @@
 namespace runtime {
 namespace {
 
+int64_t SteadyMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
+}
+
 // Reads both pipes until both are closed, so that a child filling one pipe
-// never blocks while the parent waits on the other.
-void Drain(int out_fd, int err_fd, std::string& out, std::string& err) {
-  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+// never blocks while the parent waits on the other. Past the deadline (when
+// there is one) the child is killed, and reading goes on to the end.
+void Drain(const StartedChild& c, int64_t deadline_ms, std::string& out, std::string& err) {
+  pollfd fds[2] = {{c.out_fd, POLLIN, 0}, {c.err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&out, &err};
   int open = 2;
   while (open > 0) {
-    if (poll(fds, 2, -1) < 0) continue;
+    int wait_ms = -1;
+    if (deadline_ms > 0) {
+      wait_ms = int(std::max<int64_t>(deadline_ms - SteadyMs(), 0));
+      if (wait_ms == 0) {
+        kill(c.own_group ? -c.pid : c.pid, SIGKILL);
+        deadline_ms = 0;
+        wait_ms = -1;
+      }
+    }
+    if (poll(fds, 2, wait_ms) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buf[4096];
       ssize_t n = read(fds[i].fd, buf, sizeof buf);
       if (n > 0) {
         sinks[i]->append(buf, size_t(n));
-      } else {
+      } else if (n == 0 || errno != EINTR) {
         close(fds[i].fd);
         fds[i].fd = -1;
         --open;
@@ -41,16 +60,17 @@ void Drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 
 }  // namespace
 
-ChildRun RunInChild(std::function<void()> body) {
-  ChildRun run;
+StartedChild StartInChild(std::function<void()> body, bool own_group) {
+  StartedChild c;
   int out_pipe[2], err_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return run;
+  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return c;
   std::fflush(nullptr);
   std::cout.flush();
   std::cerr.flush();
   pid_t pid = fork();
-  if (pid < 0) return run;
+  if (pid < 0) return c;
   if (pid == 0) {
+    if (own_group) setpgid(0, 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     close(out_pipe[0]);
@@ -63,13 +83,26 @@ ChildRun RunInChild(std::function<void()> body) {
     std::cerr.flush();
     std::_Exit(0);
   }
+  // Also here, so that a signal sent to the group right away finds it.
+  if (own_group) setpgid(pid, pid);
+  c.own_group = own_group;
   close(out_pipe[1]);
   close(err_pipe[1]);
-  Drain(out_pipe[0], err_pipe[0], run.out, run.err);
+  c.pid = pid;
+  c.out_fd = out_pipe[0];
+  c.err_fd = err_pipe[0];
+  return c;
+}
+
+ChildRun FinishChild(StartedChild& c, int limit_s) {
+  ChildRun run;
+  if (c.pid < 0) return run;
+  Drain(c, limit_s > 0 ? SteadyMs() + int64_t(limit_s) * 1000 : 0, run.out, run.err);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  while (waitpid(c.pid, &status, 0) < 0) {
     if (errno != EINTR) return run;
   }
+  c.pid = -1;
   if (WIFEXITED(status))
     run.exit_code = WEXITSTATUS(status);
   else if (WIFSIGNALED(status))
@@ -77,19 +110,33 @@ ChildRun RunInChild(std::function<void()> body) {
   return run;
 }
 
+ChildRun RunInChild(std::function<void()> body) {
+  StartedChild c = StartInChild(std::move(body));
+  return FinishChild(c);
+}
+
+StartedChild StartExecutable(const std::string& exe, const std::string& dir,
+                             const std::vector<std::string>& env,
+                             const std::vector<std::string>& args, bool own_group) {
+  return StartInChild(
+      [&] {
+        std::vector<std::string> entries = env, words = args;
+        std::vector<char*> envp, argv = {const_cast<char*>(exe.c_str())};
+        for (std::string& e : entries) envp.push_back(e.data());
+        for (std::string& w : words) argv.push_back(w.data());
+        envp.push_back(nullptr);
+        argv.push_back(nullptr);
+        if (chdir(dir.c_str()) != 0) _exit(120);
+        execve(exe.c_str(), argv.data(), envp.data());
+        _exit(121);
+      },
+      own_group);
+}
+
 ChildRun RunExecutable(const std::string& exe, const std::string& dir,
                        const std::vector<std::string>& env, const std::vector<std::string>& args) {
-  return RunInChild([&] {
-    std::vector<std::string> entries = env, words = args;
-    std::vector<char*> envp, argv = {const_cast<char*>(exe.c_str())};
-    for (std::string& e : entries) envp.push_back(e.data());
-    for (std::string& w : words) argv.push_back(w.data());
-    envp.push_back(nullptr);
-    argv.push_back(nullptr);
-    if (chdir(dir.c_str()) != 0) _exit(120);
-    execve(exe.c_str(), argv.data(), envp.data());
-    _exit(121);
-  });
+  StartedChild c = StartExecutable(exe, dir, env, args);
+  return FinishChild(c);
 }
 
 void BootTestMachine() {

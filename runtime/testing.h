@@ -2,6 +2,8 @@
 // printed and how it ended, so that tests can check exit codes and exact
 // messages of code that halts the program.
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +25,25 @@ ChildRun RunInChild(std::function<void()> body);
 ChildRun RunExecutable(const std::string& exe, const std::string& dir,
                        const std::vector<std::string>& env,
                        const std::vector<std::string>& args = {});
+
+// A child that runs while the test acts on it (sends it a signal, looks at
+// its files), started as RunInChild or RunExecutable start theirs. With
+// own_group it leads a process group of its own, as a shell starts a job,
+// so that a signal can go to the whole group as a terminal sends Ctrl+C.
+struct StartedChild {
+  pid_t pid = -1;
+  int out_fd = -1, err_fd = -1;
+  bool own_group = false;
+};
+StartedChild StartInChild(std::function<void()> body, bool own_group = false);
+StartedChild StartExecutable(const std::string& exe, const std::string& dir,
+                             const std::vector<std::string>& env,
+                             const std::vector<std::string>& args, bool own_group = false);
+// Collects what the child printed until it and every process that shares
+// its output have ended, then how it ended. When limit_s is positive and
+// the child is not done by then, it (its group, with own_group) is killed,
+// so that a child that does not end fails the test instead of hanging it.
+ChildRun FinishChild(StartedChild& child, int limit_s = 0);
 
 // A fresh private machine for a test: deterministic clock, no display sink,
 // otherwise the default configuration.
