@@ -37,8 +37,10 @@ struct Scratch {
   }
 };
 
+// The runs keep their run directories in a scratch directory of the test's.
 runtime::ChildRun RunPc(const std::vector<std::string>& args) {
-  return runtime::RunExecutable(kPc, "/", {"PATH=/usr/bin:/bin"}, args);
+  static const Scratch tmp;
+  return runtime::RunExecutable(kPc, "/", {"PATH=/usr/bin:/bin", "TMPDIR=" + tmp.path}, args);
 }
 
 struct TraceLine {

@@ -123,7 +123,12 @@ int WaitServing(pid_t pid, bool window, Stopping& s) {
   int status = 0;
   while (true) {
     pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return ExitCodeOf(status);
+    if (r == pid) {
+      // Ctrl+C reaches the program as well, which may have ended on it
+      // before pc looked.
+      if (!s.asked) s.signal = machine::StopSignal();
+      return ExitCodeOf(status);
+    }
     if (r < 0 && errno != EINTR) return 127;
     ShowCatchUpProgress();
     if (!s.asked) {

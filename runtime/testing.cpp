@@ -127,6 +127,9 @@ StartedChild StartExecutable(const std::string& exe, const std::string& dir,
         envp.push_back(nullptr);
         argv.push_back(nullptr);
         if (chdir(dir.c_str()) != 0) _exit(120);
+        // As a shell starts a program: the stop signals at their defaults,
+        // whatever the test runner was started with.
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
         execve(exe.c_str(), argv.data(), envp.data());
         _exit(121);
       },
