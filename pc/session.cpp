@@ -15,9 +15,9 @@
 #include "machine/config.h"
 #include "machine/display_shared.h"
 #include "machine/interrupts.h"
-#include "machine/ports.h"
 #include "machine/state.h"
 #include "machine/stop.h"
+#include "machine/timer.h"
 #include "pc/catchup.h"
 #include "pc/front_window.h"
 #include "pc/run_directory.h"
@@ -148,11 +148,14 @@ int WaitServing(pid_t pid, bool window, Stopping& s) {
 }
 
 // A program that was ended from outside may leave the timer fast and its
-// handler on interrupt 1Ch; put the machine back to normal.
+// handler on interrupt 1Ch; put the machine back to normal. Straight to the
+// timer, not over the bus: a bus access is a poll point, and pc does not run
+// the machine's events (retraces with their trace lines and window flag,
+// timer interrupts into a handler of the program's) in its own process.
 void RestoreTimer() {
-  machine::Out8(0x43, 0x34);
-  machine::Out8(0x40, 0x00);
-  machine::Out8(0x40, 0x00);
+  machine::PitWrite(0x43, 0x34);
+  machine::PitWrite(0x40, 0x00);
+  machine::PitWrite(0x40, 0x00);
   machine::SetIntVec(0x1C, machine::BiosDummyHandler());
 }
 
