@@ -11,6 +11,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -76,6 +77,7 @@ class MachineView {
   }
   uint32_t Reload() const { return Volatile(m_->pit.reload); }
   uint8_t BiosMode() const { return Volatile(m_->vga.bios_mode); }
+  uint32_t AttachCount() const { return Volatile(m_->attach_count); }
   machine::FarPtr Vector1C() const {
     const uint8_t* v = m_->mem + 0x1C * 4;
     return {uint16_t(Volatile(v[2]) | Volatile(v[3]) << 8),
@@ -213,6 +215,26 @@ TEST(PcStopTest, EveryOtherWayOutRemovesTheRunDirectory) {
     EXPECT_EQ(r.exit_code, c.code) << r.err;
     EXPECT_EQ(LeftBehind(s, before), std::vector<std::string>{});
   }
+}
+
+// A TMPDIR so deep that the interpreter's link in it would pass the 79
+// characters of a DOS path: the run directory goes to /tmp instead, and
+// LAUNCHER still starts the credits.
+TEST(PcStopTest, ADeepTmpdirStillLetsLauncherStartTheCredits) {
+  Scratch s;
+  std::string deep = s.tmp + "/";
+  deep.resize(std::max<size_t>(deep.size(), 70), 'd');
+  fs::create_directories(deep);
+  const std::string mach = s.path + "/machine";
+  const runtime::ChildRun r =
+      runtime::RunExecutable(kPc, "/", {"PATH=/usr/bin:/bin", "TMPDIR=" + deep},
+                             {"--fast", "--headless", "--song-start=72:60", "--song-factor=8",
+                              "--machine=" + mach, "run", "launcher"});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  MachineView view;
+  ASSERT_TRUE(view.Map(mach));
+  EXPECT_EQ(view.AttachCount(), 3u) << "pc, LAUNCHER and GORMLINT";
+  EXPECT_TRUE(fs::is_empty(deep));
 }
 
 // kill -9 of pc: the program it ran ends through its exit hooks all the
