@@ -199,7 +199,7 @@ TEST(LauncherTest, MemoryEnoughForTheCreditsAloneIsNotEnoughThroughTheLauncher) 
 TEST(LauncherTest, FrontEndRunsTheLauncherToItsEnd) {
   ScratchDir dir;
   const runtime::ChildRun run =
-      runtime::RunExecutable(PC_EXE, dir.path, {"PATH=/usr/bin:/bin"},
+      runtime::RunExecutable(PC_EXE, dir.path, {"PATH=/usr/bin:/bin", "TMPDIR=" + dir.path},
                              {"--fast", "--headless", "--song-start=72:50", "--song-factor=4",
                               "--trace=" + dir.path + "/t.txt", "run", "launcher"});
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;

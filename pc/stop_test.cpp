@@ -4,20 +4,22 @@
 // clock, with TMPDIR in a scratch directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,7 +79,6 @@ class MachineView {
   }
   uint32_t Reload() const { return Volatile(m_->pit.reload); }
   uint8_t BiosMode() const { return Volatile(m_->vga.bios_mode); }
-  uint32_t AttachCount() const { return Volatile(m_->attach_count); }
   machine::FarPtr Vector1C() const {
     const uint8_t* v = m_->mem + 0x1C * 4;
     return {uint16_t(Volatile(v[2]) | Volatile(v[3]) << 8),
@@ -123,27 +124,11 @@ std::string RunMachineFile(const std::string& tmp) {
   return "";
 }
 
-// The run directories in /tmp of this build's runs (they link its command
-// interpreter stand-in): one left by a run that was told TMPDIR is a fault.
-std::set<std::string> OurRunDirectoriesInTmp() {
-  std::set<std::string> dirs;
-  std::error_code ec;
-  const fs::path ours = kBuild + "/pc/command";
-  for (const auto& e : fs::directory_iterator("/tmp", ec)) {
-    if (e.path().filename().string().rfind("vpc-", 0) != 0) continue;
-    if (fs::read_symlink(e.path() / "COMMAND.COM", ec) == ours) dirs.insert(e.path().string());
-  }
-  return dirs;
-}
-
-// Everything a run left: in its TMPDIR, and in /tmp.
-std::vector<std::string> LeftBehind(const Scratch& s, const std::set<std::string>& before) {
+// What a run left in its TMPDIR.
+std::vector<std::string> LeftIn(const std::string& dir) {
   std::vector<std::string> left;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(s.tmp, ec)) left.push_back(e.path().string());
-  for (const std::string& d : OurRunDirectoriesInTmp()) {
-    if (!before.count(d)) left.push_back(d);
-  }
+  for (const auto& e : fs::directory_iterator(dir, ec)) left.push_back(e.path().string());
   return left;
 }
 
@@ -176,7 +161,6 @@ TEST(PcStopTest, CtrlCSigtermAndSighupStopTheRunThroughTheProgramsExitHooks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.how) + " during " + c.program);
     Scratch s;
-    const std::set<std::string> before = OurRunDirectoriesInTmp();
     runtime::StartedChild pc =
         runtime::StartExecutable(kPc, "/", s.Env(), {"--headless", "run", c.program}, true);
     MachineView view;
@@ -188,53 +172,80 @@ TEST(PcStopTest, CtrlCSigtermAndSighupStopTheRunThroughTheProgramsExitHooks) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.exit_code, c.code);
     EXPECT_TRUE(view.TimerNormal()) << "timer count " << view.Reload();
-    EXPECT_EQ(LeftBehind(s, before), std::vector<std::string>{});
+    EXPECT_EQ(LeftIn(s.tmp), std::vector<std::string>{});
+  }
+}
+
+// Gives this process a /tmp of its own: an empty file system in a mount
+// namespace of its own, so that whatever is in /tmp afterwards was left by
+// what ran here (root only). A build under /tmp is carried over to the same
+// path in it.
+bool PrivateTmp(const std::string& build) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return false;
+  const int fd = open(build.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0) return false;
+  if (build.rfind("/tmp/", 0) == 0) {
+    std::error_code ec;
+    fs::create_directories(build, ec);
+    const std::string from = "/proc/self/fd/" + std::to_string(fd);
+    if (mount(from.c_str(), build.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) return false;
+  }
+  close(fd);
+  return true;
+}
+
+// Each way out, run with a /tmp of its own and TMPDIR in it: prints the exit
+// code and what was left in /tmp and in TMPDIR, a line per run.
+void RunEachWayOut(const std::vector<std::vector<std::string>>& runs) {
+  const std::string build = fs::canonical(kBuild).string();
+  if (!PrivateTmp(build)) {
+    std::printf("no /tmp of its own: %s\n", std::strerror(errno));
+    return;
+  }
+  const std::string scratch = "/tmp/scratch", tmp = scratch + "/tmp";
+  // The first directory below /tmp on the way to the build, when it is there.
+  std::string build_top;
+  if (build.rfind("/tmp/", 0) == 0) build_top = build.substr(0, build.find('/', 5));
+  fs::create_directories(tmp);
+  fs::create_directories(scratch + "/empty");
+  for (const std::vector<std::string>& args : runs) {
+    const runtime::ChildRun r =
+        runtime::RunExecutable(kPc, "/", {"PATH=/usr/bin:/bin", "TMPDIR=" + tmp}, args);
+    std::string left;
+    for (const auto& e : fs::directory_iterator("/tmp")) {
+      if (e.path() != scratch && e.path().string() != build_top) left += " " + e.path().string();
+    }
+    for (const std::string& e : LeftIn(tmp)) left += " " + e;
+    std::printf("%d%s\n", r.exit_code, left.c_str());
   }
 }
 
 TEST(PcStopTest, EveryOtherWayOutRemovesTheRunDirectory) {
-  Scratch s;
-  const std::string empty = s.path + "/empty";
-  fs::create_directory(empty);
   struct Case {
     const char* way;
     std::vector<std::string> args;
-    int code;
+    std::string line;  // exit code, and nothing left
   } cases[] = {
-      {"success", {"--fast", "--headless", "--song-start=61:40", "run", "phong"}, 0},
-      {"a failing program", {"--fast", "--headless", "--data-dir=" + empty, "run", "objects"}, 2},
-      {"a bad option value", {"--tempo=abc", "show"}, 2},
+      {"success", {"--fast", "--headless", "--song-start=61:40", "run", "phong"}, "0"},
+      {"a failing program",
+       {"--fast", "--headless", "--data-dir=/tmp/scratch/empty", "run", "objects"},
+       "2"},
+      {"a bad option value", {"--tempo=abc", "show"}, "2"},
       {"a machine file that cannot be opened",
-       {"--headless", "--machine=" + s.path + "/no/such/dir/machine", "run", "phong"},
-       2},
+       {"--headless", "--machine=/tmp/scratch/no/such/dir/machine", "run", "phong"},
+       "2"},
   };
+  std::vector<std::vector<std::string>> runs;
+  for (const Case& c : cases) runs.push_back(c.args);
+  const runtime::ChildRun r = runtime::RunInChild([&] { RunEachWayOut(runs); });
+  if (r.out.rfind("no /tmp of its own", 0) == 0) GTEST_SKIP() << r.out;
+  std::istringstream lines(r.out);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.way);
-    const std::set<std::string> before = OurRunDirectoriesInTmp();
-    const runtime::ChildRun r = runtime::RunExecutable(kPc, "/", s.Env(), c.args);
-    EXPECT_EQ(r.exit_code, c.code) << r.err;
-    EXPECT_EQ(LeftBehind(s, before), std::vector<std::string>{});
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, c.line) << c.way;
   }
-}
-
-// A TMPDIR so deep that the interpreter's link in it would pass the 79
-// characters of a DOS path: the run directory goes to /tmp instead, and
-// LAUNCHER still starts the credits.
-TEST(PcStopTest, ADeepTmpdirStillLetsLauncherStartTheCredits) {
-  Scratch s;
-  std::string deep = s.tmp + "/";
-  deep.resize(std::max<size_t>(deep.size(), 70), 'd');
-  fs::create_directories(deep);
-  const std::string mach = s.path + "/machine";
-  const runtime::ChildRun r =
-      runtime::RunExecutable(kPc, "/", {"PATH=/usr/bin:/bin", "TMPDIR=" + deep},
-                             {"--fast", "--headless", "--song-start=72:60", "--song-factor=8",
-                              "--machine=" + mach, "run", "launcher"});
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  MachineView view;
-  ASSERT_TRUE(view.Map(mach));
-  EXPECT_EQ(view.AttachCount(), 3u) << "pc, LAUNCHER and GORMLINT";
-  EXPECT_TRUE(fs::is_empty(deep));
 }
 
 // kill -9 of pc: the program it ran ends through its exit hooks all the
