@@ -12,6 +12,7 @@
 #include <string>
 
 #include "machine/config.h"
+#include "machine/std_fds.h"
 #include "pc/programs.h"
 #include "runtime/exec.h"
 
@@ -28,6 +29,7 @@ std::string NextWord(const std::string& s, size_t& i) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!machine::KeepStandardDescriptors()) return 1;
   std::string tail = argc > 1 ? argv[1] : "";
   size_t i = 0;
   std::string sw = NextWord(tail, i);
