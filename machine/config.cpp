@@ -8,6 +8,7 @@
 
 #include "machine/config_parse.h"
 #include "machine/song.h"
+#include "machine/quote.h"
 
 extern char** environ;
 
@@ -108,7 +109,7 @@ std::string SnapAt(std::string_view v, Config& c) {
   for (std::string_view item : SplitList(v)) {
     Moment m;
     std::string why = ParseMoment(item, m);
-    if (!why.empty()) return "has an item \"" + std::string(item) + "\" that is malformed";
+    if (!why.empty()) return "has an item " + QuoteValue(item) + " that is malformed";
     c.snap_at.push_back(m);
   }
   return "";
@@ -146,7 +147,7 @@ std::string Keys(std::string_view v, Config& c) {
   for (std::string_view item : SplitList(v)) {
     ScheduledKey key{};
     std::string why = ParseKey(item, key);
-    if (!why.empty()) return "has an item \"" + std::string(item) + "\" that " + why;
+    if (!why.empty()) return "has an item " + QuoteValue(item) + " that " + why;
     c.keys.push_back(key);
   }
   return "";
@@ -184,8 +185,8 @@ constexpr const char* kCostForm = "nanoseconds (1..1000000000)";
 
 std::string Line(std::string_view name, std::string_view value, const std::string& why,
                  std::string_view form) {
-  std::string what = value.empty() ? "empty value" : "\"" + std::string(value) + "\" " + why;
-  return std::string(name) + ": " + what + "; expected " + std::string(form);
+  std::string what = value.empty() ? "empty value" : QuoteValue(value) + " " + why;
+  return EscapeValue(name) + ": " + what + "; expected " + std::string(form);
 }
 
 std::string KnownNames() {
@@ -212,7 +213,7 @@ std::string ParseCost(std::string_view name, std::string_view value, Config& cfg
     cfg.cost_set[i] = true;
     return "";
   }
-  return std::string(name) + ": unknown cost; expected one of " + CostNames();
+  return EscapeValue(name) + ": unknown cost; expected one of " + CostNames();
 }
 
 std::string ParseOne(std::string_view name, std::string_view value, Config& cfg) {
@@ -222,7 +223,7 @@ std::string ParseOne(std::string_view name, std::string_view value, Config& cfg)
     std::string why = value.empty() ? "empty" : v.parse(value, cfg);
     return why.empty() ? "" : Line(name, value, why, v.form);
   }
-  return std::string(name) + ": unknown variable; expected one of " + KnownNames();
+  return EscapeValue(name) + ": unknown variable; expected one of " + KnownNames();
 }
 
 }  // namespace

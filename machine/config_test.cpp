@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "machine/quote.h"
+
 namespace machine {
 namespace {
 
@@ -126,6 +128,40 @@ TEST(Config, BadValuesNameTheVariableAndTheForm) {
     Config cfg;
     EXPECT_EQ(ParseConfig({entry}, cfg), line);
   }
+}
+
+// A quoted value is one harmless line: control characters and bytes that are
+// not printable UTF-8 are escaped, and only its first 60 characters are shown.
+TEST(Config, QuotedValuesAreEscapedAndCut) {
+  const std::string digits(100 * 1024, '7');
+  std::string escapes;
+  for (int i = 0; i < 15; ++i) escapes += "\\x1b";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"VPC_TEMPO=\x1b[2J40", "VPC_TEMPO: \"\\x1b[2J40\" is not a whole number; expected 32..255"},
+      {"VPC_CLOCK=real\rtime",
+       "VPC_CLOCK: \"real\\x0dtime\" is not one of the accepted values; expected realtime or "
+       "deterministic"},
+      {"VPC_SPEED=6\nVPC_SPEED: fine",
+       "VPC_SPEED: \"6\\x0aVPC_SPEED: fine\" is not a whole number; expected 1..31"},
+      {"VPC_SNAP_EVERY=" + digits, "VPC_SNAP_EVERY: \"" + digits.substr(0, 60) +
+                                       "\"... is out of range; expected N (1 or more)"},
+      // 20 escapes are 80 characters: 15 of them fit.
+      {"VPC_SCALE=" + std::string(20, '\x1b'), "VPC_SCALE: \"" + escapes +
+                                                   "\"... is not one of the accepted values; "
+                                                   "expected aspect or integer"},
+      {"VPC_DISPLAY=fen\xc3\xaatre\xc2\x9b\xff\x7f",
+       "VPC_DISPLAY: \"fen\xc3\xaatre\\xc2\\x9b\\xff\\x7f\" is not one of the accepted values; "
+       "expected auto, none, window or shared"},
+      {"VPC_KEYS=1s=01,\x1b[31m",
+       "VPC_KEYS: \"1s=01,\\x1b[31m\" has an item \"\\x1b[31m\" that has no '='; expected comma "
+       "list of MOMENT=HEX (MOMENT 12.5s or 73:0)"},
+  };
+  for (const auto& [entry, want] : cases) {
+    Config cfg;
+    EXPECT_EQ(ParseConfig({entry}, cfg), want) << machine::EscapeValue(entry);
+  }
+  Config cfg;
+  EXPECT_EQ(ParseConfig({"VPC_\x1b]0;x=1"}, cfg).rfind("VPC_\\x1b]0;x: unknown variable; ", 0), 0u);
 }
 
 TEST(Config, UnknownVariablesAreErrors) {

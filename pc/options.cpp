@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include "machine/quote.h"
 #include "pc/catchup.h"
 
 namespace pc {
 namespace {
 
 struct OptionSpec {
-  const char* name;    // without the leading "--"
-  const char* var;     // VPC_ variable it sets, or nullptr for a flag of the front end
-  const char* value;   // fixed value for a flag, or nullptr when the option takes one
+  const char* name;   // without the leading "--"
+  const char* var;    // VPC_ variable it sets, or nullptr for a flag of the front end
+  const char* value;  // fixed value for a flag, or nullptr when the option takes one
   const char* help;
 };
 
@@ -29,7 +30,8 @@ constexpr OptionSpec kSpecs[] = {
     {"integer-scale", "VPC_SCALE", "integer", "scale the window by whole multiples only"},
     {"trace", "VPC_TRACE", nullptr, "=FILE  frame trace, one line per vertical retrace"},
     {"snap-dir", "VPC_SNAP_DIR", nullptr, "=DIR  where snapshots go (default .)"},
-    {"snap-at", "VPC_SNAP_AT", nullptr, "=LIST  PNG snapshots at SECONDSs or ORDER:ROW, comma-separated"},
+    {"snap-at", "VPC_SNAP_AT", nullptr,
+     "=LIST  PNG snapshots at SECONDSs or ORDER:ROW, comma-separated"},
     {"snap-every", "VPC_SNAP_EVERY", nullptr, "=N  a PNG snapshot every Nth frame"},
     {"keys", "VPC_KEYS", nullptr, "=LIST  key schedule MOMENT=HEXCODE, comma-separated"},
     {"mem-free", "VPC_MEM_FREE", nullptr, "=BYTES  conventional memory free for each program"},
@@ -38,7 +40,8 @@ constexpr OptionSpec kSpecs[] = {
 };
 
 std::string Upper(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return char(std::toupper(c)); });
   return s;
 }
 
@@ -56,8 +59,9 @@ std::string ApplyOption(const std::string& arg, Options& out) {
     bool takes_value =
         s.value == nullptr && (s.var != nullptr || name == "data-dir" || name == "machine");
     if (takes_value != has_value) {
-      return takes_value ? "--" + name + " needs a value: --" + name + "=..."
-                         : "--" + name + " takes no value";
+      const std::string shown = machine::EscapeValue(name);
+      return takes_value ? "--" + shown + " needs a value: --" + shown + "=..."
+                         : "--" + shown + " takes no value";
     }
     if (name == "headless") out.headless = true;
     if (name == "window") out.window = true;
@@ -66,7 +70,7 @@ std::string ApplyOption(const std::string& arg, Options& out) {
     if (s.var) out.env.push_back(std::string(s.var) + "=" + (s.value ? s.value : value));
     return "";
   }
-  return "unknown option " + arg + " (see pc --help)";
+  return "unknown option " + machine::EscapeValue(arg) + " (see pc --help)";
 }
 
 }  // namespace
@@ -81,13 +85,13 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& out) {
       if (std::string e = ApplyOption(a, out); !e.empty()) return e;
     } else if (out.command.empty()) {
       if (a != "run" && a != "show" && a != "help") {
-        return "unknown command '" + a + "'; expected run, show or help";
+        return "unknown command " + machine::QuoteValue(a, '\'') + "; expected run, show or help";
       }
       out.command = a;
     } else if (out.command == "run") {
       out.programs.push_back(Upper(a));
     } else {
-      return "unexpected argument '" + a + "' after " + out.command;
+      return "unexpected argument " + machine::QuoteValue(a, '\'') + " after " + out.command;
     }
   }
   if (out.command.empty()) return "no command; expected run PROGRAM..., show or --help";

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/quote.h"
+#include "machine/std_fds.h"
 #include "pc/options.h"
 #include "pc/programs.h"
 #include "pc/session.h"
@@ -18,6 +20,8 @@ int Fail(const std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any file is opened: the run directory, the machine file, the trace.
+  if (!machine::KeepStandardDescriptors()) return 2;
   pc::Options o;
   if (std::string e = pc::ParseOptions({argv + 1, argv + argc}, o); !e.empty()) return Fail(e);
   if (o.command == "help") {
@@ -29,7 +33,8 @@ int main(int argc, char** argv) {
   for (const std::string& n : names) {
     pc::Program p;
     if (!pc::FindProgram(n, p)) {
-      return Fail("unknown program '" + n + "'; expected OPENING, OBJECTS, PHONG, GORMLINT or LAUNCHER");
+      return Fail("unknown program " + machine::QuoteValue(n, '\'') +
+                  "; expected OPENING, OBJECTS, PHONG, GORMLINT or LAUNCHER");
     }
     if (p.path.empty()) {
       if (o.command == "run") return Fail(n + " is not built");
