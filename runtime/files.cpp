@@ -19,6 +19,7 @@ bool g_checked = true;
 uint16_t g_pending = 0;  // InOutRes: the error not yet read by IOResult
 int g_open = 0;
 
+constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kReadError = 100;
 constexpr uint16_t kNotOpen = 103;
 constexpr uint16_t kSeekError = 25;
@@ -59,6 +60,36 @@ bool BeginOpen(File& f, const Where& w) {
     return false;
   }
   return true;
+}
+
+// Opens path for reading only when it is a regular file. The open itself
+// does not wait (a FIFO would wait for a writer for ever); blocking reads
+// are restored once the file is known to be regular. Returns the descriptor,
+// or -1 with the DOS error in error.
+int OpenRegular(const std::string& path, uint16_t& error) {
+  // Devices are not even opened (opening some has effects of its own).
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = kAccessDenied;
+    return -1;
+  }
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    error = DosErrorOf(errno);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    // DOS gives "access denied" for a name it cannot open as a file.
+    error = kAccessDenied;
+    return -1;
+  }
+  return fd;
 }
 
 void CloseFd(File& f) {
@@ -111,8 +142,9 @@ void Reset(File& f, const std::string& name, Where w) {
   std::string path;
   if (uint16_t e = ResolveDosName(name, path)) return Fail(e, w);
   if (g_open >= kMaxOpenFiles) return Fail(4, w);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail(DosErrorOf(errno), w);
+  uint16_t error = 0;
+  const int fd = OpenRegular(path, error);
+  if (fd < 0) return Fail(error, w);
   f.fd = fd;
   ++g_open;
 }

@@ -33,7 +33,9 @@ constexpr int kMaxOpenFiles = 15;
 
 // Open for reading (Reset with a record size of 1). Names are matched
 // case-insensitively, as DOS does; a name with no directory is looked up in
-// the current directory. Reset of a file that is open closes it first.
+// the current directory. Reset of a file that is open closes it first. A
+// name that is not a regular file (a directory, a FIFO, a device) is error 5
+// at once: nothing waits for a FIFO's writer.
 void Reset(File& f, const std::string& name, Where w = Where::current());
 // Reset in unchecked mode, whatever the current mode: the DOS error of the
 // open (0 when it opened) is returned instead of ending the program, and the

@@ -216,6 +216,32 @@ TEST_F(FilesTest, CheckedMissingFileIsRunError002AtTheCaller) {
   EXPECT_EQ(r.out, RunErrorMessage(2, 0x0F00, CallSiteOffset(loc)) + "\r\n");
 }
 
+// A FIFO or a device where a data file should be is refused at once with
+// "access denied", as a name that cannot be opened as a file; nothing waits
+// for a FIFO's writer (the child is stopped by an alarm if anything does).
+TEST_F(FilesTest, CheckedOpenOfAFileThatIsNotRegularIsRunError005AtOnce) {
+  ASSERT_EQ(mkfifo("TABLE.SIN", 0644), 0);
+  ASSERT_EQ(symlink("/dev/zero", "SKULL.NOR"), 0);
+  for (const char* name : {"table.sin", "SKULL.NOR"}) {
+    auto loc = std::source_location::current();
+    ChildRun r = RunInChild([&] {
+      alarm(20);
+      File f;
+      Reset(f, name, loc);
+    });
+    EXPECT_EQ(r.exit_code, 5) << name;
+    EXPECT_EQ(r.out, RunErrorMessage(5, 0x0F00, CallSiteOffset(loc)) + "\r\n") << name;
+  }
+  ChildRun r = RunInChild([&] {
+    alarm(20);
+    SetIoChecks(false);
+    File f;
+    Reset(f, "TABLE.SIN");
+    std::printf("error %u, %d open\n", unsigned(IOResult()), OpenFileCount());
+  });
+  EXPECT_EQ(r.out, "error 5, 0 open\n");
+}
+
 TEST_F(FilesTest, CheckedShortReadIsRunError100) {
   Put("SKULL.NOR", std::string(100, 'n'));
   auto loc = std::source_location::current();
