@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "machine/config_parse.h"
-#include "machine/song.h"
 #include "machine/quote.h"
+#include "machine/song.h"
 
 extern char** environ;
 

@@ -66,7 +66,8 @@ void Select() {
   if (g_selected) return;
   g_selected = true;
   const Config& cfg = GetConfig();
-  RecorderOpen(cfg);
+  // A machine that has shown frames before continues the trace of its run.
+  RecorderOpen(cfg, State().display.has_last_retrace != 0);
   g_sink = ChooseSink(cfg);
   g_window_options.scale = cfg.scale;
   g_window_options.fullscreen = cfg.fullscreen;

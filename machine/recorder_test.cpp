@@ -4,14 +4,22 @@
 #include "machine/recorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <regex>
 
 #include "machine/bios_video.h"
 #include "machine/config.h"
@@ -19,6 +27,7 @@
 #include "machine/display.h"
 #include "machine/png.h"
 #include "machine/ports.h"
+#include "machine/quote.h"
 #include "machine/song.h"
 #include "machine/state.h"
 #include "machine/test_png_reader.h"
@@ -29,6 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using WallClock = std::chrono::steady_clock;
+
 constexpr int64_t kMs = 1'000'000;
 constexpr int64_t kRowNs = 120 * kMs;  // 125 BPM, speed 6
 
@@ -38,6 +49,40 @@ std::unique_ptr<Picture> Filled(int w, int h, uint8_t seed) {
   p->height = uint16_t(h);
   for (size_t i = 0; i < size_t(w) * h * 3; ++i) p->rgb[i] = uint8_t(i * 31 + seed);
   return p;
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+bool IsTraceLine(const std::string& line) {
+  static const std::regex re(R"(t=\d+ pos=\d+:\d+ size=\d+x\d+ crc=[0-9a-f]{8})");
+  return std::regex_match(line, re);
+}
+
+// What a body run in a child process printed.
+struct ChildOutput {
+  std::string out, err;
+};
+ChildOutput InChild(const fs::path& dir, const std::function<void()>& body) {
+  const std::string out = (dir / "child.out").string(), err = (dir / "child.err").string();
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+      ::_exit(120);
+    body();
+    std::fflush(nullptr);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  const auto text = [](const std::string& p) {
+    const std::vector<uint8_t> b = ReadBytes(p);
+    return std::string(b.begin(), b.end());
+  };
+  return {text(out), text(err)};
 }
 
 class RecorderTest : public ::testing::Test {
@@ -163,10 +208,12 @@ TEST_F(RecorderTest, TraceHasOneLinePerRetrace) {
   EXPECT_NE(ZlibCrc(*a), ZlibCrc(*b));
 }
 
-// Programs run one after another on one machine append to one trace.
-TEST_F(RecorderTest, TraceIsAppended) {
+// A run starts the trace afresh (an earlier run's trace, even one cut off in
+// the middle of a line, is gone); the next program on the same machine
+// continues it.
+TEST_F(RecorderTest, TraceStartsAfreshAndTheNextProgramContinuesIt) {
   cfg_.trace_path = Trace();
-  { std::ofstream(Trace()) << "earlier line\n"; }
+  { std::ofstream(Trace()) << "t=1 pos=30:12 size=320x200 crc=0\nt=2 pos=3"; }
   Boot();
   const auto a = Filled(320, 200, 9);
   Retrace(0, *a, 0);
@@ -174,9 +221,80 @@ TEST_F(RecorderTest, TraceIsAppended) {
   Retrace(kRowNs, *a, 1);
   DisplayShutdown();
   const auto lines = Lines(Trace());
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "earlier line");
-  EXPECT_EQ(lines[2].substr(0, 26), "t=120000000 pos=30:13 size");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(0, 20), "t=0 pos=30:12 size=3");
+  EXPECT_EQ(lines[1].substr(0, 26), "t=120000000 pos=30:13 size");
+}
+
+// The lines are written in batches: each line is in the file at the latest
+// at the first retrace 100 ms of wall time after it came.
+TEST_F(RecorderTest, TraceIsWrittenAtLeastEvery100Ms) {
+  static WallClock::time_point wall;
+  wall = WallClock::now();
+  SetRecorderWallClockForTest([] { return wall; });
+  cfg_.trace_path = Trace();
+  Boot();
+  const auto a = Filled(8, 8, 1);
+  const auto file_lines = [&] { return Lines(Trace()).size(); };
+  Retrace(0, *a, 0);
+  wall += std::chrono::milliseconds(60);
+  Retrace(14 * kMs, *a, 1);
+  EXPECT_EQ(file_lines(), 0u);
+  wall += std::chrono::milliseconds(40);
+  Retrace(28 * kMs, *a, 2);  // the first line is 100 ms old: all three go out
+  EXPECT_EQ(file_lines(), 3u);
+  Retrace(42 * kMs, *a, 3);
+  wall += std::chrono::milliseconds(100);
+  DisplayPump();  // between retraces too
+  EXPECT_EQ(file_lines(), 4u);
+  SetRecorderWallClockForTest(nullptr);
+}
+
+// A full disk: the write that fills it takes part of a batch; the line it
+// cut is taken off again, the failure is said once, and the run goes on
+// without the trace. (The file size limit stands in for the disk.)
+TEST_F(RecorderTest, FullDiskLeavesWholeLinesAndIsReportedOnce) {
+  cfg_.trace_path = Trace();
+  const ChildOutput r = InChild(dir_, [&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    Boot();
+    const auto a = Filled(8, 8, 1);
+    for (uint64_t f = 0; f < 100; ++f) {
+      Retrace(int64_t(f) * 14 * kMs, *a, f);
+      if (f == 50) RecorderFlush();
+    }
+    DisplayShutdown();
+    std::printf("failed %d\n", int(RecorderTraceFailed()));
+  });
+  EXPECT_EQ(r.out, "failed 1\n");
+  EXPECT_EQ(r.err, "VPC_TRACE: cannot write " + QuoteValue(Trace()) +
+                       ": File too large; the run goes on without the trace\n");
+  const std::vector<uint8_t> bytes = ReadBytes(Trace());
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_LE(bytes.size(), 1000u);
+  EXPECT_EQ(bytes.back(), '\n');
+  for (const std::string& l : Lines(Trace())) EXPECT_TRUE(IsTraceLine(l)) << l;
+}
+
+TEST_F(RecorderTest, DeviceThatIsFullIsReportedOnce) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  cfg_.trace_path = "/dev/full";
+  const ChildOutput r = InChild(dir_, [&] {
+    Boot();
+    const auto a = Filled(8, 8, 1);
+    for (uint64_t f = 0; f < 10; ++f) {
+      Retrace(int64_t(f) * 14 * kMs, *a, f);
+      RecorderFlush();
+    }
+    DisplayShutdown();
+    std::printf("failed %d\n", int(RecorderTraceFailed()));
+  });
+  EXPECT_EQ(r.out, "failed 1\n");
+  EXPECT_EQ(r.err,
+            "VPC_TRACE: cannot write \"/dev/full\": No space left on device; the run goes on "
+            "without the trace\n");
 }
 
 TEST_F(RecorderTest, CrcCoversExactlyThePictureBytes) {

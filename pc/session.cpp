@@ -15,6 +15,8 @@
 #include "machine/config.h"
 #include "machine/display_shared.h"
 #include "machine/interrupts.h"
+#include "machine/quote.h"
+#include "machine/recorder.h"
 #include "machine/state.h"
 #include "machine/stop.h"
 #include "machine/timer.h"
@@ -56,12 +58,14 @@ void ApplyToOwnEnvironment(const std::vector<std::string>& env) {
 
 pid_t Spawn(const Program& p, const std::vector<std::string>& env, const std::string& cwd) {
   const pid_t parent = getpid();
+  // The messages are made before the fork: the child only execs or says why not.
+  const std::string dir_shown = machine::QuoteValue(cwd), exe_shown = machine::QuoteValue(p.path);
   pid_t pid = fork();
   if (pid != 0) return pid;
   // The program never outlives the front end, even one that was killed.
   if (!machine::EndWithParent(parent, SIGTERM)) _exit(128 + SIGTERM);
   if (chdir(cwd.c_str()) != 0) {
-    std::fprintf(stderr, "pc: cannot enter the data directory %s\n", cwd.c_str());
+    std::fprintf(stderr, "pc: cannot enter the data directory %s\n", dir_shown.c_str());
     _exit(127);
   }
   std::vector<char*> envp;
@@ -70,7 +74,7 @@ pid_t Spawn(const Program& p, const std::vector<std::string>& env, const std::st
   char* argv[] = {const_cast<char*>(p.path.c_str()), nullptr};
   machine::KeepHoldAcrossExec();
   execve(p.path.c_str(), argv, envp.data());
-  std::fprintf(stderr, "pc: cannot start %s\n", p.path.c_str());
+  std::fprintf(stderr, "pc: cannot start %s\n", exe_shown.c_str());
   _exit(127);
 }
 
@@ -167,10 +171,17 @@ std::string Absolute(const std::string& path) {
   return ec ? path : p.string();
 }
 
+// After a program could not write the trace (it said so), the rest of the
+// run goes on without it.
+void DropTrace(std::vector<std::string>& env) {
+  std::erase_if(env, [](const std::string& s) { return s.rfind("VPC_TRACE=", 0) == 0; });
+}
+
 // Runs the programs one after another until one fails or the run is
 // stopped; returns the run's exit code.
-int RunEach(const std::vector<Program>& programs, const std::vector<std::string>& env,
+int RunEach(const std::vector<Program>& programs, std::vector<std::string> env,
             const std::string& data_dir, bool window) {
+  bool trace_failed = false;
   for (const Program& p : programs) {
     if (const int sig = machine::StopSignal()) {
       EndCatchUpProgress();
@@ -179,7 +190,12 @@ int RunEach(const std::vector<Program>& programs, const std::vector<std::string>
       return 128 + sig;
     }
     Stopping s;
-    const int code = WaitServing(Spawn(p, env, data_dir), window, s);
+    int code = WaitServing(Spawn(p, env, data_dir), window, s);
+    if (code == machine::kTraceFailedExitCode && !s.asked && s.signal == 0) {
+      trace_failed = true;
+      DropTrace(env);
+      code = 0;
+    }
     if (s.asked || s.signal != 0 || code != 0 || &p == &programs.back()) EndCatchUpProgress();
     if (s.asked || code != 0) RestoreTimer();
     if (s.closed) {
@@ -197,7 +213,7 @@ int RunEach(const std::vector<Program>& programs, const std::vector<std::string>
       return code;
     }
   }
-  return 0;
+  return trace_failed ? machine::kTraceFailedExitCode : 0;
 }
 
 }  // namespace
@@ -207,8 +223,9 @@ int RunPrograms(const Options& o, const std::vector<Program>& programs) {
   machine::CatchStopSignals();
   RunDirectory dir;
   if (!dir.Make()) {
+    const int err = errno;
     std::fprintf(stderr, "pc: cannot make a run directory in %s: %s\n",
-                 RunDirectory::Base().c_str(), std::strerror(errno));
+                 machine::QuoteValue(RunDirectory::Base()).c_str(), std::strerror(err));
     return 2;
   }
   // The command interpreter stand-in under a short name: the launcher cuts
@@ -233,6 +250,13 @@ int RunPrograms(const Options& o, const std::vector<Program>& programs) {
   if (std::string err = o.command == "show" ? CheckShowCatchUp(cfg) : ""; !err.empty()) {
     std::fprintf(stderr, "pc: %s\n", err.c_str());
     return 2;
+  }
+  // The run starts the trace; each of its programs continues it.
+  if (!cfg.trace_path.empty()) {
+    if (std::string err = machine::StartTrace(cfg.trace_path); !err.empty()) {
+      std::fprintf(stderr, "pc: %s\n", err.c_str());
+      return 2;
+    }
   }
   ApplyToOwnEnvironment(vpc);
   machine::Boot();  // holds the machine file until we exit

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/recorder.h"
 #include "machine/state.h"
 #include "machine/stop.h"
 #include "runtime/console.h"
@@ -165,7 +166,9 @@ uint16_t Spawn(const std::string& host, const std::vector<std::string>& args,
   envp.push_back(nullptr);
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return 8;
+  // What this program wrote comes before what the child writes.
   FlushOutput();
+  machine::RecorderFlush();
   std::fflush(nullptr);
   const pid_t parent = ::getpid();
   pid_t pid = ::fork();

@@ -12,7 +12,9 @@
 #include "machine/display.h"
 #include "machine/display_shared.h"
 #include "machine/memory.h"
+#include "machine/recorder.h"
 #include "machine/state.h"
+#include "machine/std_fds.h"
 #include "machine/stop.h"
 #include "runtime/console.h"
 #include "runtime/fpu.h"
@@ -89,6 +91,11 @@ const LoadLayout* CurrentLayout() {
 }
 
 void RunProgram(const ProgramInfo& info, void (*main)()) {
+  // Before any file is opened (the machine file is opened by the boot).
+  if (!machine::KeepStandardDescriptors()) {
+    std::perror("cannot open /dev/null for a closed standard descriptor");
+    std::exit(2);
+  }
   SetProgramInfo(info);
   // Ctrl+C, SIGTERM and SIGHUP are only noted until the machine is up; from
   // then on they end the program at its next poll point.
@@ -137,6 +144,9 @@ void Terminate(uint16_t code, bool by_run_error) {
   }
   FlushOutput();
   machine::DisplayShutdown();
+  // A run that went well but lost its trace does not end as if it had not.
+  if (machine::RecorderTraceFailed() && (g_exit_code & 0xFF) == 0)
+    g_exit_code = machine::kTraceFailedExitCode;
   std::fflush(nullptr);
   std::exit(g_exit_code & 0xFF);
 }
