@@ -53,9 +53,24 @@ std::string TailChildSaw(const std::string& tail) {
   return Hex(std::string(1, char(tail.size())) + tail + "\r") + "\n" + psp;
 }
 
+// The launcher cuts COMSPEC to 79 characters: the children are named by
+// short links, wherever the build is.
+std::string ShortComspec(const runtime::ShortLink& link) {
+  EXPECT_FALSE(link.path.empty());
+  EXPECT_LE(link.path.size(), 79u);
+  return "COMSPEC=" + link.path;
+}
+
+// COMSPEC naming the command interpreter stand-in.
+std::string CommandComspec() {
+  static const runtime::ShortLink command(COMMAND_EXE, "COMMAND.COM");
+  return ShortComspec(command);
+}
+
 TEST(LauncherTest, ChildSeesTheFifteenCharacterTailAndCr) {
   ScratchDir dir;
-  const runtime::ChildRun run = RunLauncher(dir, {std::string("COMSPEC=") + TAIL_CHILD_EXE});
+  const runtime::ShortLink child(TAIL_CHILD_EXE, "COMMAND.COM");
+  const runtime::ChildRun run = RunLauncher(dir, {ShortComspec(child)});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, TailChildSaw(kTail));
 }
@@ -91,7 +106,7 @@ TEST(LauncherTest, NothingStartedStillEndsWith0) {
       {"empty COMSPEC", {"COMSPEC="}},
       {"wrong path", {"COMSPEC=" + dir.path + "/NOSUCH.COM"}},
       // Room for LAUNCHER's 9,056 bytes, not for the interpreter's 4,096.
-      {"no room for the interpreter", {std::string("COMSPEC=") + COMMAND_EXE, "VPC_MEM_FREE=9100"}},
+      {"no room for the interpreter", {CommandComspec(), "VPC_MEM_FREE=9100"}},
   };
   for (const Case& c : cases) {
     const runtime::ChildRun run = RunLauncher(dir, c.env);
@@ -117,9 +132,8 @@ TEST(LauncherTest, ChildFailingStillEndsWith0) {
 TEST(LauncherTest, StartsTheCreditsThroughTheCommandInterpreter) {
   ScratchDir dir;
   std::vector<std::string> env = BaseEnv(dir);
-  env.insert(env.end(),
-             {"VPC_SONG_START=72:50", "VPC_SONG_FACTOR=4", "VPC_TRACE=" + dir.path + "/trace.txt",
-              std::string("COMSPEC=") + COMMAND_EXE});
+  env.insert(env.end(), {"VPC_SONG_START=72:50", "VPC_SONG_FACTOR=4",
+                         "VPC_TRACE=" + dir.path + "/trace.txt", CommandComspec()});
   const runtime::ChildRun run = runtime::RunExecutable(LAUNCHER_EXE, dir.path, env);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "");
@@ -155,7 +169,7 @@ std::ostream& operator<<(std::ostream& os, const Psp& p) {
 objects_test::MachineRun RunWithEsc(const std::string& exe, const ScratchDir& dir,
                                     std::vector<std::string> extra) {
   extra.push_back("VPC_KEYS=72:50=01");  // both passes end on Esc
-  extra.push_back(std::string("COMSPEC=") + COMMAND_EXE);
+  extra.push_back(CommandComspec());
   return objects_test::RunOnMachine(exe, dir.path, "72:40", 4, extra);
 }
 

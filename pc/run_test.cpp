@@ -15,6 +15,7 @@
 
 #include "machine/config.h"
 #include "machine/interrupts.h"
+#include "machine/song.h"
 #include "machine/state.h"
 #include "runtime/testing.h"
 
@@ -209,9 +210,9 @@ TEST(PcRunTest, AFailingProgramEndsTheRunWithItsMessageAndCode) {
     if (e.path().filename() != "storus2.nor") fs::copy_file(e.path(), s.path / e.path().filename());
   }
   const std::string mach = s.path + "/machine";
-  const runtime::ChildRun r = RunPc({"--fast", "--headless", "--song-start=34:60", "--song-factor=8",
-                                     "--data-dir=" + s.path, "--machine=" + mach, "run", "objects",
-                                     "phong"});
+  const runtime::ChildRun r =
+      RunPc({"--fast", "--headless", "--song-start=34:60", "--song-factor=8",
+             "--data-dir=" + s.path, "--machine=" + mach, "run", "objects", "phong"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.out.find("File Storus2.nor not found\r\n"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("OBJECTS ended with exit code 1"), std::string::npos) << r.err;
@@ -221,16 +222,56 @@ TEST(PcRunTest, AFailingProgramEndsTheRunWithItsMessageAndCode) {
   EXPECT_EQ(machine::GetIntVec(0x1C), machine::BiosDummyHandler());
 }
 
+// The run starts the trace afresh (what an earlier run left, even cut off
+// inside a line, is gone); each of its programs continues it.
+TEST(PcRunTest, TheRunStartsTheTraceAfresh) {
+  Scratch s;
+  const std::string trace = s.path + "/trace.txt";
+  { std::ofstream(trace) << "an earlier run\nt=9 pos=3"; }
+  const runtime::ChildRun r =
+      RunPc({"--fast", "--headless", "--song-start=34:60", "--song-factor=8", "--trace=" + trace,
+             "run", "objects", "phong"});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const std::vector<TraceLine> lines = ReadTrace(trace);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().order * 64 + lines.front().row, 34 * 64 + 61);
+  EXPECT_EQ(lines.back().order, 62);
+}
+
+// A trace that cannot be written is said once, by the program that found
+// out; the run goes on to its end without the trace and ends with 74.
+TEST(PcRunTest, ATraceThatCannotBeWrittenIsSaidOnceAndTheRunEndsWith74) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  Scratch s;
+  const std::string mach = s.path + "/machine";
+  const runtime::ChildRun r =
+      RunPc({"--fast", "--headless", "--song-start=34:60", "--song-factor=8", "--trace=/dev/full",
+             "--machine=" + mach, "run", "objects", "phong"});
+  EXPECT_EQ(r.exit_code, 74) << r.err;
+  EXPECT_EQ(r.err,
+            "VPC_TRACE: cannot write \"/dev/full\": No space left on device; the run goes on "
+            "without the trace\n");
+  AttachMachine(mach);
+  EXPECT_GE(machine::SongPosition().order, 62);  // PHONG ran to its end
+}
+
 TEST(PcRunTest, BadOptionsAndNamesStopBeforeAnythingRuns) {
   struct Case {
     std::vector<std::string> args;
     std::string line;
   } cases[] = {
-      {{"run", "doom"}, "pc: unknown program 'DOOM'; expected OPENING, OBJECTS, PHONG, GORMLINT or LAUNCHER\n"},
+      {{"run", "doom"},
+       "pc: unknown program 'DOOM'; expected OPENING, OBJECTS, PHONG, GORMLINT or LAUNCHER\n"},
       {{"--warp", "show"}, "pc: unknown option --warp (see pc --help)\n"},
       {{"--song-start=82", "--headless", "show"},
        "pc: the show ends at 82:0; a song start for show (82:0) must be before it (run starts "
        "programs at any position)\n"},
+      // What the user typed is quoted harmlessly: escaped, and cut.
+      {{"run", "\x1b[2Jdoom\r"},
+       "pc: unknown program '\\x1b[2JDOOM\\x0d'; expected OPENING, "
+       "OBJECTS, PHONG, GORMLINT or LAUNCHER\n"},
+      {{"--" + std::string(100, 'w'), "show"},
+       "pc: unknown option --" + std::string(58, 'w') + "... (see pc --help)\n"},
   };
   for (const Case& c : cases) {
     const runtime::ChildRun r = RunPc(c.args);

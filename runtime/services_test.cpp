@@ -162,7 +162,12 @@ std::string SelfExe() {
 }
 
 TEST(Exec, ChildGetsPathTailAndEnvironment) {
-  std::string self = SelfExe();
+  // The service cuts a path to 79 characters: the child is named by a short
+  // link, wherever the build is.
+  const ShortLink link(SelfExe());
+  const std::string& self = link.path;
+  ASSERT_FALSE(self.empty());
+  ASSERT_LE(self.size(), 79u);
   ChildRun r = RunInChild([&] {
     setenv("RUNTIME_EXEC_PROBE", "1", 1);
     setenv("VPC_CMDTAIL", "00", 1);  // a tail of our own is replaced, not passed on

@@ -142,6 +142,20 @@ ChildRun RunExecutable(const std::string& exe, const std::string& dir,
   return FinishChild(c);
 }
 
+ShortLink::ShortLink(const std::string& target, const std::string& name) {
+  char templ[] = "/tmp/vpc-link-XXXXXX";
+  if (!mkdtemp(templ)) return;
+  dir_ = templ;
+  const std::string link = dir_ + "/" + name;
+  if (symlink(target.c_str(), link.c_str()) == 0) path = link;
+}
+
+ShortLink::~ShortLink() {
+  if (dir_.empty()) return;
+  if (!path.empty()) unlink(path.c_str());
+  rmdir(dir_.c_str());
+}
+
 void BootTestMachine() {
   machine::Config cfg;
   cfg.clock = machine::ClockMode::kDeterministic;

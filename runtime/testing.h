@@ -45,6 +45,21 @@ StartedChild StartExecutable(const std::string& exe, const std::string& dir,
 // so that a child that does not end fails the test instead of hanging it.
 ChildRun FinishChild(StartedChild& child, int limit_s = 0);
 
+// A short path to an executable for a child started through the
+// load-and-execute service, which cuts a program's path to 79 characters as
+// DOS did: the build's own path may be longer (a clone at any depth). The
+// link lives in a scratch directory under /tmp, removed with the object.
+struct ShortLink {
+  explicit ShortLink(const std::string& target, const std::string& name = "PROGRAM.EXE");
+  ~ShortLink();
+  ShortLink(const ShortLink&) = delete;
+  ShortLink& operator=(const ShortLink&) = delete;
+  std::string path;  // empty when the link could not be made
+
+ private:
+  std::string dir_;
+};
+
 // A fresh private machine for a test: deterministic clock, no display sink,
 // otherwise the default configuration.
 void BootTestMachine();
