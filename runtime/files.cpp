@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 #include "machine/clock.h"
@@ -17,6 +18,12 @@ namespace {
 
 bool g_checked = true;
 uint16_t g_pending = 0;  // InOutRes: the error not yet read by IOResult
+// The descriptors of the open files (-1: free), as DOS's handle table.
+std::array<int, kMaxOpenFiles> g_handles = [] {
+  std::array<int, kMaxOpenFiles> free;
+  free.fill(-1);
+  return free;
+}();
 int g_open = 0;
 
 constexpr uint16_t kAccessDenied = 5;
@@ -67,7 +74,8 @@ bool BeginOpen(File& f, const Where& w) {
 // are restored once the file is known to be regular. Returns the descriptor,
 // or -1 with the DOS error in error.
 int OpenRegular(const std::string& path, uint16_t& error) {
-  // Devices are not even opened (opening some has effects of its own).
+  // Departure (see below): devices are not even opened (opening some has
+  // effects of its own).
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     error = kAccessDenied;
@@ -85,14 +93,26 @@ int OpenRegular(const std::string& path, uint16_t& error) {
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
       ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
-    // DOS gives "access denied" for a name it cannot open as a file.
+    // Departure: DOS would open a character device; here a name that is not
+    // a regular file is "access denied", as a name DOS cannot open as a file.
     error = kAccessDenied;
     return -1;
   }
   return fd;
 }
 
+void TakeHandle(int fd) {
+  for (int& h : g_handles) {
+    if (h >= 0) continue;
+    h = fd;
+    ++g_open;
+    return;
+  }
+}
+
 void CloseFd(File& f) {
+  for (int& h : g_handles)
+    if (h == f.fd) h = -1;
   ::close(f.fd);
   f.fd = -1;
   --g_open;
@@ -134,6 +154,15 @@ int OpenFileCount() {
   return g_open;
 }
 
+void CloseAllFiles() {
+  for (int& h : g_handles) {
+    if (h >= 0) ::close(h);
+    h = -1;
+  }
+  g_open = 0;
+  g_pending = 0;
+}
+
 void Reset(File& f, const std::string& name, Where w) {
   if (!Begin(w)) return;
   if (f.fd >= 0) CloseFd(f);
@@ -146,7 +175,7 @@ void Reset(File& f, const std::string& name, Where w) {
   const int fd = OpenRegular(path, error);
   if (fd < 0) return Fail(error, w);
   f.fd = fd;
-  ++g_open;
+  TakeHandle(fd);
 }
 
 uint32_t FileSize(File& f, Where w) {

@@ -56,5 +56,9 @@ void Close(File& f, Where w = Where::current());
 
 // Files currently open (for tests).
 int OpenFileCount();
+// Closes every open file and forgets a pending error, as DOS does for a
+// program that ends (for tests and fuzzing, which end a program's work
+// without ending the process). File records that named them are stale.
+void CloseAllFiles();
 
 }  // namespace runtime

@@ -1,6 +1,7 @@
 #include "runtime/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,22 @@ TEST_F(FilesTest, SixteenthOpenFileIsTooManyOpenFiles) {
   EXPECT_EQ(IOResult(), 0);
   for (int i = 1; i <= kMaxOpenFiles; ++i) Close(files[i]);
   EXPECT_EQ(OpenFileCount(), 0);
+}
+
+TEST_F(FilesTest, CloseAllFilesClosesEveryHandle) {
+  Put("ONE", "1");
+  SetIoChecks(false);
+  File files[kMaxOpenFiles];
+  for (File& f : files) Reset(f, "ONE");
+  Reset(files[0], "MISSING");
+  CloseAllFiles();
+  EXPECT_EQ(OpenFileCount(), 0);
+  EXPECT_EQ(IOResult(), 0);
+  for (const File& f : files) EXPECT_EQ(fcntl(f.fd, F_GETFD), -1) << f.fd;
+  File again;
+  Reset(again, "ONE");
+  EXPECT_EQ(IOResult(), 0);
+  Close(again);
 }
 
 TEST_F(FilesTest, APendingErrorSkipsEveryOperationUntilRead) {
