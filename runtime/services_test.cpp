@@ -193,7 +193,9 @@ void ExecFromALoadedProgram() {
 }
 
 TEST(Exec, ChildGetsOnlyTheMemoryAboveTheCallersBlock) {
-  g_self = SelfExe();
+  const ShortLink link(SelfExe());
+  ASSERT_LE(link.path.size(), 79u);
+  g_self = link.path;
   struct Case {
     const char* what;
     ProgramInfo info;
