@@ -223,19 +223,22 @@ TEST(PcRunTest, AFailingProgramEndsTheRunWithItsMessageAndCode) {
 }
 
 // The run starts the trace afresh (what an earlier run left, even cut off
-// inside a line, is gone); each of its programs continues it.
+// inside a line, is gone); each of its programs continues it. A relative
+// path names the file in pc's directory, not in the programs'.
 TEST(PcRunTest, TheRunStartsTheTraceAfresh) {
   Scratch s;
   const std::string trace = s.path + "/trace.txt";
   { std::ofstream(trace) << "an earlier run\nt=9 pos=3"; }
   const runtime::ChildRun r =
-      RunPc({"--fast", "--headless", "--song-start=34:60", "--song-factor=8", "--trace=" + trace,
-             "run", "objects", "phong"});
+      runtime::RunExecutable(kPc, s.path, {"PATH=/usr/bin:/bin"},
+                             {"--fast", "--headless", "--song-start=34:60", "--song-factor=8",
+                              "--trace=trace.txt", "run", "objects", "phong"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   const std::vector<TraceLine> lines = ReadTrace(trace);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front().order * 64 + lines.front().row, 34 * 64 + 61);
   EXPECT_EQ(lines.back().order, 62);
+  EXPECT_FALSE(fs::exists(kData + "/trace.txt"));
 }
 
 // A trace that cannot be written is said once, by the program that found

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "machine/config.h"
 #include "machine/display_shared.h"
@@ -29,6 +30,18 @@ extern char** environ;
 namespace pc {
 namespace {
 
+// A trace given relative to our directory: the programs run in the data
+// directory, and the file must be the one this run starts.
+void MakeTraceAbsolute(std::vector<std::string>& env) {
+  constexpr std::string_view kTrace = "VPC_TRACE=";
+  for (std::string& s : env) {
+    if (!s.starts_with(kTrace) || s.size() == kTrace.size() || s[kTrace.size()] == '/') continue;
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(s.substr(kTrace.size()), ec);
+    if (!ec) s = std::string(kTrace) + p.string();
+  }
+}
+
 // The environment of the children: ours with the options' settings on top.
 std::vector<std::string> ChildEnvironment(const Options& o, const std::string& machine_file,
                                           const std::string& comspec, bool window) {
@@ -46,6 +59,7 @@ std::vector<std::string> ChildEnvironment(const Options& o, const std::string& m
   env.push_back("VPC_MACHINE=" + machine_file);
   env.push_back(std::string("VPC_DISPLAY=") + (window ? "shared" : "none"));
   env.push_back("COMSPEC=" + comspec);
+  MakeTraceAbsolute(env);
   return env;
 }
 
