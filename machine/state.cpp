@@ -31,6 +31,7 @@
 #include <string>
 
 #include "machine/machine_file.h"
+#include "machine/quote.h"
 #include "machine/state_internal.h"
 
 namespace machine {
@@ -51,14 +52,16 @@ using detail::g_state;
 int g_hold_fd = -1;
 
 [[noreturn]] void FailFile(const std::string& path, const char* what) {
-  std::fprintf(stderr, "VPC_MACHINE: cannot %s \"%s\": %s; expected a file path\n", what,
-               path.c_str(), std::strerror(errno));
+  const int err = errno;
+  std::fprintf(stderr, "VPC_MACHINE: cannot %s %s: %s; expected a file path\n", what,
+               QuoteValue(path).c_str(), std::strerror(err));
   std::exit(2);
 }
 
 // A file that is there but is not to be used; it is left as it is.
 [[noreturn]] void Refuse(const std::string& path, const std::string& why) {
-  std::fprintf(stderr, "VPC_MACHINE: \"%s\" %s; it is left untouched\n", path.c_str(), why.c_str());
+  std::fprintf(stderr, "VPC_MACHINE: %s %s; it is left untouched\n", QuoteValue(path).c_str(),
+               why.c_str());
   std::exit(2);
 }
 
@@ -131,7 +134,7 @@ void TakeHold(const std::string& path, int fd, const struct stat& st, bool creat
   if (hold < 0) hold = fd;
   while (flock(hold, created ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
-      std::fprintf(stderr, "VPC_MACHINE: \"%s\" is in use by another run\n", path.c_str());
+      std::fprintf(stderr, "VPC_MACHINE: %s is in use by another run\n", QuoteValue(path).c_str());
       std::exit(2);
     }
     if (errno != EINTR) FailFile(path, "lock");
@@ -167,7 +170,7 @@ void Reserve(const std::string& path, int fd, const struct stat& st, bool create
     if (lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
       unlink(path.c_str());
   }
-  std::fprintf(stderr, "VPC_MACHINE: no room for \"%s\" (%zu bytes): %s\n", path.c_str(),
+  std::fprintf(stderr, "VPC_MACHINE: no room for %s (%zu bytes): %s\n", QuoteValue(path).c_str(),
                sizeof(MachineState), std::strerror(err));
   std::exit(2);
 }

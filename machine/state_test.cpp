@@ -89,6 +89,10 @@ TEST(State, BootForTestStartsAFreshMachineEachTime) {
 TEST(StateDeathTest, UnusableMachineFileIsAConfigurationError) {
   EXPECT_EXIT(AttachForTest(SharedConfig("/nonexistent-dir/machine")), ::testing::ExitedWithCode(2),
               "^VPC_MACHINE: cannot open");
+  // The path is quoted harmlessly: a control character in it is escaped.
+  EXPECT_EXIT(AttachForTest(SharedConfig("/nonexistent-dir/\x1b[2J\rmachine")),
+              ::testing::ExitedWithCode(2),
+              "^VPC_MACHINE: cannot open \"/nonexistent-dir/\\\\x1b\\[2J\\\\x0dmachine\": ");
 }
 
 }  // namespace

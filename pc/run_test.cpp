@@ -230,7 +230,7 @@ TEST(PcRunTest, TheRunStartsTheTraceAfresh) {
   const std::string trace = s.path + "/trace.txt";
   { std::ofstream(trace) << "an earlier run\nt=9 pos=3"; }
   const runtime::ChildRun r =
-      runtime::RunExecutable(kPc, s.path, {"PATH=/usr/bin:/bin"},
+      runtime::RunExecutable(kPc, s.path, {"PATH=/usr/bin:/bin", "TMPDIR=" + s.path},
                              {"--fast", "--headless", "--song-start=34:60", "--song-factor=8",
                               "--trace=trace.txt", "run", "objects", "phong"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
