@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 // the data directory), unless the interpreter's link in it would pass the 79
 // characters LAUNCHER can hand on, or TMPDIR is unset or empty.
 TEST(RunDirectoryTest, IsMadeUnderTmpdirWhileTheInterpretersLinkStaysShort) {
+  // A relative TMPDIR is taken from a short directory: from the build's own,
+  // wherever the project is cloned, the link might not fit.
+  const fs::path build_dir = fs::current_path();
+  fs::current_path("/tmp");
   const std::string cwd = fs::current_path().string();
   // Absolute paths that leave the link exactly 79 characters, and 80.
   const size_t room = 79 - std::string("/vpc-XXXXXX/COMMAND.COM").size();
@@ -39,6 +43,7 @@ TEST(RunDirectoryTest, IsMadeUnderTmpdirWhileTheInterpretersLinkStaysShort) {
       unsetenv("TMPDIR");
     EXPECT_EQ(RunDirectory::Base(), c.base);
   }
+  fs::current_path(build_dir);
 }
 
 TEST(RunDirectoryTest, IsRemovedWithWhatIsInItAtTheEnd) {
