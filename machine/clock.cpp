@@ -28,14 +28,13 @@ constexpr int64_t kDefaultCostNs[size_t(Cost::kCount)] = {
     6000,     // Random: a 32-bit multiply made of 16-bit ones, and the call
 };
 constexpr const char* kCostNames[size_t(Cost::kCount)] = {
-    "PORT_IO",     "VIDEO_BYTE", "VIDEO_WORD", "VIDEO_DWORD",
-    "SHARED_READ", "MODE_SET",   "FILE_OP",    "FILE_BYTE", "RANDOM",
+    "PORT_IO",  "VIDEO_BYTE", "VIDEO_WORD", "VIDEO_DWORD", "SHARED_READ",
+    "MODE_SET", "FILE_OP",    "FILE_BYTE",  "RANDOM",
 };
 
 int64_t g_cost_ns[size_t(Cost::kCount)] = {
-    kDefaultCostNs[0], kDefaultCostNs[1], kDefaultCostNs[2], kDefaultCostNs[3],
-    kDefaultCostNs[4], kDefaultCostNs[5], kDefaultCostNs[6], kDefaultCostNs[7],
-    kDefaultCostNs[8],
+    kDefaultCostNs[0], kDefaultCostNs[1], kDefaultCostNs[2], kDefaultCostNs[3], kDefaultCostNs[4],
+    kDefaultCostNs[5], kDefaultCostNs[6], kDefaultCostNs[7], kDefaultCostNs[8],
 };
 
 // Each process paces by its own configuration: a viewer attached in real
@@ -169,8 +168,15 @@ void WaitNs(int64_t ns) {
   MoveToEvent(target);
 }
 
+int64_t NextPollWorkNs() {
+  if (g_in_poll) return INT64_MAX;
+  const int64_t next = NextEventNs();
+  if (Mode() != ClockMode::kRealTime) return next;
+  return std::min(next, NextWallCheckNs());
+}
+
 void MoveToEvent(int64_t t) {
-  if (Mode() == ClockMode::kRealTime) SleepUntilVirtual(t);
+  if (Mode() == ClockMode::kRealTime) SleepBeforeEvent(t);
   AdvanceTo(t);
   Poll();
 }

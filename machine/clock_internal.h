@@ -15,19 +15,40 @@ void SetProcessClockMode(ClockMode mode);
 bool InPoll();
 // Moves virtual time forward to t (never backwards).
 void AdvanceTo(int64_t t);
-// Moves to the time of an event and delivers it (sleeping first in real-time
-// mode until the wall clock reaches it).
+// Moves to the time of an event and delivers it (in real-time mode sleeping
+// first until the wall clock reaches it, when it is further ahead than the
+// pacing's slack).
 void MoveToEvent(int64_t t);
+// The earliest virtual time at which a poll point has work to do: an event
+// falls due, or (real time) the wall clock is to be read; INT64_MAX inside a
+// handler, where polls do nothing. A block move whose poll points all come
+// before it can charge them at once.
+int64_t NextPollWorkNs();
 
 // Real-time mode (clock_realtime.cpp).
 int64_t HostSteadyNs();
 // Sleeps while virtual time is ahead of the wall by more than the slack (or
 // at all when exact), and jumps virtual time to the wall when it is behind.
 void PaceToWall(bool exact);
-// Sleeps until the wall clock reaches virtual time t.
+// Sleeps until the wall clock reaches virtual time t, pumping the display
+// at least every 50 ms of it.
 void SleepUntilVirtual(int64_t t);
+// Before the clock moves to an event at t: sleeps until t only when t is
+// further ahead of the wall than the slack, so that a wait made of many short
+// steps (a status bit that flips every few microseconds) sleeps about once
+// per slack, not once per step.
+void SleepBeforeEvent(int64_t t);
+// Virtual time at which the pacing reads the wall clock next.
+int64_t NextWallCheckNs();
 // Anchors virtual now to the wall clock now.
 void AnchorWallClock();
+void ResetRealTimeProcessState();
+// What the real-time clock did in this process since its last boot.
+struct RealTimeStats {
+  uint64_t sleeps;  // calls of SleepUntilVirtual
+  uint64_t pumps;   // display pumps made while sleeping
+};
+RealTimeStats RealTimeStatsForTest();
 
 // Per-process clock state that does not live in the machine (idle detection,
 // the last wall check); cleared at every boot.

@@ -8,9 +8,6 @@
 #include "machine/clock_internal.h"
 
 namespace machine {
-
-void ResetRealTimeProcessState();
-
 namespace {
 
 // A waiting loop reads a few sources in turn (order and row, or the status
