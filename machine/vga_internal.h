@@ -33,6 +33,19 @@ uint8_t VgaReadInputStatus();
 // Bits 0 and 3 of input status 1 at a time.
 uint8_t VgaStatusAt(int64_t t);
 
+// The host addresses of video memory under the graphics controller's memory
+// map: base and size (the offset into the planes wraps at 64 KiB).
+struct VgaWindow {
+  uint32_t base, size;
+};
+VgaWindow VgaHostWindow(const VgaState& v);
+// Writes that store the CPU byte unchanged in every enabled plane (write mode
+// 0 without set/reset, rotation or function, Bit Mask FFh).
+bool VgaPlainWrites(const VgaState& v);
+// Writes that store the latches unchanged (write mode 1, or a Bit Mask of
+// 00h in any other mode).
+bool VgaLatchWrites(const VgaState& v);
+
 // CPU access through the current memory map, without bus time: the BIOS
 // uses it for its own drawing. The address is linear.
 void VgaCpuWrite(uint32_t linear, uint8_t value);

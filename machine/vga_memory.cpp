@@ -3,9 +3,8 @@
 // planar addressing; writes pass the graphics controller's write modes, set/
 // reset, rotate, function and Bit Mask against the latches, under the Map
 // Mask; reads load the latches and return the Read Map Select plane (read
-// mode 0) or the colour compare (read mode 1).
-#include <algorithm>
-
+// mode 0) or the colour compare (read mode 1). The block moves are in
+// vga_block.cpp.
 #include "machine/clock.h"
 #include "machine/state.h"
 #include "machine/vga_internal.h"
@@ -16,26 +15,6 @@ namespace {
 
 constexpr uint32_t kVgaFirst = 0xA0000;
 constexpr uint32_t kVgaEnd = 0xC0000;
-// Transfers charged at once by the block moves: few enough that events land
-// within a few hundred nanoseconds of their time.
-constexpr uint32_t kChunk = 64;
-
-struct Window {
-  uint32_t base, size;
-};
-
-Window HostWindow(const VgaState& v) {
-  switch ((v.gc[0x06] >> 2) & 3) {
-    case 0:
-      return {0xA0000, 0x20000};
-    case 1:
-      return {0xA0000, 0x10000};
-    case 2:
-      return {0xB0000, 0x8000};
-    default:
-      return {0xB8000, 0x8000};
-  }
-}
 
 uint8_t Rotate(uint8_t value, int count) {
   return uint8_t((value >> count) | (value << ((8 - count) & 7)));
@@ -81,13 +60,8 @@ uint8_t PlaneData(const VgaState& v, int p, uint8_t value) {
   return uint8_t((data & mask) | (latch & ~mask));
 }
 
-bool PlainWrites(const VgaState& v) {
-  const uint8_t* g = v.gc;
-  return (g[0x05] & 3) == 0 && (g[0x01] & 0x0F) == 0 && g[0x03] == 0 && g[0x08] == 0xFF;
-}
-
 void WritePlanes(VgaState& v, uint8_t enable, uint16_t addr, uint8_t value) {
-  const bool plain = PlainWrites(v);
+  const bool plain = VgaPlainWrites(v);
   for (int p = 0; p < 4; ++p) {
     if (!((enable >> p) & 1)) continue;
     v.planes[p][addr] = plain ? value : PlaneData(v, p, value);
@@ -139,43 +113,6 @@ uint32_t LinearOf(uint16_t seg, uint16_t off) {
   return (uint32_t(seg) << 4) + off;
 }
 
-// Chain-4 with plain writes and the whole range inside the window: the
-// planes are written directly (the common mode 13h copy).
-bool FastChain4(const VgaState& v, uint32_t linear, uint32_t bytes, uint16_t* o) {
-  if ((v.seq[0x04] & 0x08) == 0 || (v.seq[0x02] & 0x0F) != 0x0F || !PlainWrites(v)) return false;
-  const Window w = HostWindow(v);
-  if (linear < w.base || linear + bytes > w.base + w.size) return false;
-  *o = uint16_t(linear - w.base);
-  return true;
-}
-
-void WriteBytes(uint32_t linear, const uint8_t* bytes, uint32_t n) {
-  VgaState& v = Vga();
-  uint16_t o = 0;
-  if (FastChain4(v, linear, n, &o)) {
-    for (uint32_t i = 0; i < n; ++i, ++o) v.planes[o & 3][o & 0xFFFC] = bytes[i];
-    return;
-  }
-  for (uint32_t i = 0; i < n; ++i) VgaCpuWrite(linear + i, bytes[i]);
-}
-
-// Bytes from seg:off upwards, the offset wrapping within the segment.
-void WriteRun(uint16_t seg, uint16_t off, const uint8_t* bytes, uint32_t n) {
-  const uint32_t first = 0x10000u - off;  // bytes before the offset wraps
-  if (n <= first) {
-    WriteBytes(LinearOf(seg, off), bytes, n);
-  } else {
-    WriteBytes(LinearOf(seg, off), bytes, first);
-    WriteBytes(LinearOf(seg, 0), bytes + first, n - first);
-  }
-}
-
-Cost UnitCost(uint32_t unit) {
-  if (unit == 4) return Cost::kVideoDword;
-  if (unit == 2) return Cost::kVideoWord;
-  return Cost::kVideoByte;
-}
-
 void Store(uint16_t seg, uint16_t off, uint32_t value, uint32_t unit, Cost cost) {
   Charge(cost);
   NoteActivity();
@@ -186,9 +123,31 @@ void Store(uint16_t seg, uint16_t off, uint32_t value, uint32_t unit, Cost cost)
 
 }  // namespace
 
+VgaWindow VgaHostWindow(const VgaState& v) {
+  switch ((v.gc[0x06] >> 2) & 3) {
+    case 0:
+      return {0xA0000, 0x20000};
+    case 1:
+      return {0xA0000, 0x10000};
+    case 2:
+      return {0xB0000, 0x8000};
+    default:
+      return {0xB8000, 0x8000};
+  }
+}
+
+bool VgaPlainWrites(const VgaState& v) {
+  const uint8_t* g = v.gc;
+  return (g[0x05] & 3) == 0 && (g[0x01] & 0x0F) == 0 && g[0x03] == 0 && g[0x08] == 0xFF;
+}
+
+bool VgaLatchWrites(const VgaState& v) {
+  return (v.gc[0x05] & 3) == 1 || v.gc[0x08] == 0;
+}
+
 void VgaCpuWrite(uint32_t linear, uint8_t value) {
   VgaState& v = Vga();
-  const Window w = HostWindow(v);
+  const VgaWindow w = VgaHostWindow(v);
   if (linear >= w.base && linear < w.base + w.size) {
     WriteVga(v, uint16_t(linear - w.base), value);
   } else if (linear < kVgaFirst || linear >= kVgaEnd) {
@@ -198,7 +157,7 @@ void VgaCpuWrite(uint32_t linear, uint8_t value) {
 
 uint8_t VgaCpuRead(uint32_t linear) {
   VgaState& v = Vga();
-  const Window w = HostWindow(v);
+  const VgaWindow w = VgaHostWindow(v);
   if (linear >= w.base && linear < w.base + w.size) return ReadVga(v, uint16_t(linear - w.base));
   if (linear < kVgaFirst || linear >= kVgaEnd)
     return linear < kMemorySize ? Memory()[linear] : 0xFF;
@@ -219,46 +178,6 @@ uint8_t VideoRead8(uint16_t seg, uint16_t off) {
   Charge(Cost::kVideoByte);
   NoteActivity();
   return VgaCpuRead(LinearOf(seg, off));
-}
-
-void VideoCopyIn(uint16_t seg, uint16_t off, const uint8_t* src, uint32_t count, uint32_t unit) {
-  const Cost cost = UnitCost(unit);
-  while (count > 0) {
-    const uint32_t n = std::min(count, kChunk);
-    Charge(cost, n);
-    NoteActivity();
-    WriteRun(seg, off, src, n * unit);
-    off = uint16_t(off + n * unit);
-    src += n * unit;
-    count -= n;
-  }
-}
-
-void VideoFill(uint16_t seg, uint16_t off, uint32_t value, uint32_t count, uint32_t unit) {
-  const Cost cost = UnitCost(unit);
-  uint8_t pattern[kChunk * 4];
-  for (uint32_t i = 0; i < kChunk * unit; ++i) pattern[i] = uint8_t(value >> (8 * (i % unit)));
-  while (count > 0) {
-    const uint32_t n = std::min(count, kChunk);
-    Charge(cost, n);
-    NoteActivity();
-    WriteRun(seg, off, pattern, n * unit);
-    off = uint16_t(off + n * unit);
-    count -= n;
-  }
-}
-
-void VideoMoveWithin(uint16_t seg, uint16_t dst_off, uint16_t src_off, uint32_t count) {
-  while (count > 0) {
-    const uint32_t n = std::min(count, kChunk);
-    Charge(Cost::kVideoByte, 2 * n);  // a read and a write each
-    NoteActivity();
-    for (uint32_t i = 0; i < n; ++i) {
-      const uint8_t value = VgaCpuRead(LinearOf(seg, src_off++));
-      VgaCpuWrite(LinearOf(seg, dst_off++), value);
-    }
-    count -= n;
-  }
 }
 
 }  // namespace machine

@@ -1,0 +1,201 @@
+// Block moves between ordinary memory and video memory (REP MOVS and STOS),
+// and within video memory.
+//
+// Their bus time is charged kChunk transfers at a time, each charge a poll
+// point, and each chunk is stored after its charge. A run of chunks whose
+// poll points all come before the clock has any work (NextPollWorkNs) is
+// charged and stored in one go: those polls would deliver nothing, so every
+// event is still delivered at the same virtual time and with the same bytes
+// stored before it.
+//
+// The stores themselves take the direct way where the registers allow it:
+// chain-4 with plain writes to all four planes goes four bytes at a time
+// (one aligned group of four addresses is one address in each plane), and
+// unchained plain or latch writes are a copy or fill of each enabled plane.
+// Everything else goes byte by byte through the full write path.
+#include <algorithm>
+#include <cstring>
+
+#include "machine/clock.h"
+#include "machine/clock_internal.h"
+#include "machine/state.h"
+#include "machine/vga_internal.h"
+#include "machine/video_memory.h"
+
+namespace machine {
+namespace {
+
+// Transfers charged at once by the block moves: few enough that events land
+// within a few microseconds of their time.
+constexpr uint32_t kChunk = 64;
+// Transfers charged in one go at most, so that the unit count of a charge
+// stays well inside 32 bits.
+constexpr uint32_t kMaxRun = 1u << 24;
+// Bytes of the pattern a fill stores from: a multiple of every unit.
+constexpr uint32_t kPatternBytes = 256;
+
+uint32_t LinearOf(uint16_t seg, uint16_t off) {
+  return (uint32_t(seg) << 4) + off;
+}
+
+Cost UnitCost(uint32_t unit) {
+  if (unit == 4) return Cost::kVideoDword;
+  if (unit == 2) return Cost::kVideoWord;
+  return Cost::kVideoByte;
+}
+
+// How many of the next left transfers (of transfer_ns each) can be charged
+// at once: whole chunks whose poll points all come before the clock's next
+// work, or all that are left when even the last one does.
+uint32_t QuietTransfers(int64_t transfer_ns, uint32_t left) {
+  const int64_t work = NextPollWorkNs();
+  const int64_t now = NowNs();
+  if (work <= now) return 0;
+  if (work == INT64_MAX || transfer_ns <= 0) return left;
+  const int64_t before = (work - now - 1) / transfer_ns;  // transfers ending before work
+  if (before >= int64_t(left)) return left;
+  return uint32_t(before) / kChunk * kChunk;
+}
+
+// Charges count transfers of units cost units each, kChunk at a time or in
+// quiet runs, calling store(first, n) for each part after its charge.
+template <typename StoreFn>
+void Transfer(Cost cost, uint32_t units, uint32_t count, StoreFn store) {
+  const int64_t transfer_ns = CostNs(cost) * int64_t(units);
+  uint32_t first = 0;
+  while (first < count) {
+    const uint32_t left = count - first;
+    uint32_t n = std::min(QuietTransfers(transfer_ns, left), kMaxRun);
+    if (n == 0) n = std::min(left, kChunk);
+    Charge(cost, units * n);
+    NoteActivity();
+    store(first, n);
+    first += n;
+  }
+}
+
+// Chain-4, plain writes, all planes enabled: byte o goes to plane o mod 4 at
+// o with its low two bits cleared.
+void StoreChain4(VgaState& v, uint32_t o, const uint8_t* bytes, uint32_t n) {
+  for (; n > 0 && (o & 3) != 0; --n, ++o, ++bytes) v.planes[o & 3][o & ~3u] = *bytes;
+  uint8_t *p0 = v.planes[0], *p1 = v.planes[1], *p2 = v.planes[2], *p3 = v.planes[3];
+  for (; n >= 4; n -= 4, o += 4, bytes += 4) {
+    uint8_t group[4];
+    std::memcpy(group, bytes, 4);
+    p0[o] = group[0];
+    p1[o] = group[1];
+    p2[o] = group[2];
+    p3[o] = group[3];
+  }
+  for (; n > 0; --n, ++o, ++bytes) v.planes[o & 3][o & ~3u] = *bytes;
+}
+
+// Stores n bytes at the plane offset o (no wrap) the direct way; false when
+// the registers ask for the full write path.
+bool StoreDirect(VgaState& v, uint32_t o, const uint8_t* bytes, uint32_t n) {
+  const uint8_t map_mask = v.seq[0x02] & 0x0F;
+  const uint8_t mem_mode = v.seq[0x04];
+  if (mem_mode & 0x08) {
+    if (map_mask != 0x0F || !VgaPlainWrites(v)) return false;
+    StoreChain4(v, o, bytes, n);
+    return true;
+  }
+  if (!(mem_mode & 0x04)) return false;  // odd/even
+  const bool plain = VgaPlainWrites(v);
+  if (!plain && !VgaLatchWrites(v)) return false;
+  for (int p = 0; p < 4; ++p) {
+    if (!((map_mask >> p) & 1)) continue;
+    if (plain) {
+      std::memcpy(&v.planes[p][o], bytes, n);
+    } else {
+      std::memset(&v.planes[p][o], v.latch[p], n);
+    }
+  }
+  return true;
+}
+
+// The plane offset of n bytes at linear when all of them lie in the host
+// window without the offset wrapping; -1 otherwise.
+int32_t DirectOffset(const VgaState& v, uint32_t linear, uint32_t n) {
+  const VgaWindow w = VgaHostWindow(v);
+  if (linear < w.base || linear + n > w.base + w.size) return -1;
+  const uint32_t o = (linear - w.base) & 0xFFFF;
+  return o + n <= 0x10000 ? int32_t(o) : -1;
+}
+
+void WriteBytes(uint32_t linear, const uint8_t* bytes, uint32_t n) {
+  VgaState& v = Vga();
+  const int32_t o = DirectOffset(v, linear, n);
+  if (o >= 0 && StoreDirect(v, uint32_t(o), bytes, n)) return;
+  for (uint32_t i = 0; i < n; ++i) VgaCpuWrite(linear + i, bytes[i]);
+}
+
+// Bytes from seg:off upwards, the offset wrapping within the segment.
+void WriteRun(uint16_t seg, uint16_t off, const uint8_t* bytes, uint32_t n) {
+  while (n > 0) {
+    const uint32_t part = std::min(n, 0x10000u - off);  // bytes before the offset wraps
+    WriteBytes(LinearOf(seg, off), bytes, part);
+    off = uint16_t(off + part);
+    bytes += part;
+    n -= part;
+  }
+}
+
+// A latch copy in the unchained layout: every read loads the four latches
+// and every write stores them to the enabled planes, so the move is a copy
+// of each enabled plane; the latches end with the last byte read. Ascending
+// byte order gives the same result as a copy only when the destination does
+// not start inside the source.
+bool MoveDirect(VgaState& v, uint16_t seg, uint16_t dst_off, uint16_t src_off, uint32_t n) {
+  if ((v.seq[0x04] & 0x0C) != 0x04 || !VgaLatchWrites(v)) return false;
+  if (dst_off > src_off && dst_off < src_off + n) return false;
+  if (uint32_t(src_off) + n > 0x10000 || uint32_t(dst_off) + n > 0x10000) return false;
+  const int32_t s = DirectOffset(v, LinearOf(seg, src_off), n);
+  const int32_t d = DirectOffset(v, LinearOf(seg, dst_off), n);
+  if (s < 0 || d < 0) return false;
+  const uint8_t map_mask = v.seq[0x02] & 0x0F;
+  for (int p = 0; p < 4; ++p) {
+    if ((map_mask >> p) & 1) std::memmove(&v.planes[p][d], &v.planes[p][s], n);
+    v.latch[p] = v.planes[p][s + int32_t(n) - 1];
+  }
+  return true;
+}
+
+void MoveBytes(uint16_t seg, uint16_t dst_off, uint16_t src_off, uint32_t n) {
+  if (n == 0 || MoveDirect(Vga(), seg, dst_off, src_off, n)) return;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t value = VgaCpuRead(LinearOf(seg, src_off++));
+    VgaCpuWrite(LinearOf(seg, dst_off++), value);
+  }
+}
+
+}  // namespace
+
+void VideoCopyIn(uint16_t seg, uint16_t off, const uint8_t* src, uint32_t count, uint32_t unit) {
+  Transfer(UnitCost(unit), 1, count, [&](uint32_t first, uint32_t n) {
+    WriteRun(seg, uint16_t(off + first * unit), src + size_t(first) * unit, n * unit);
+  });
+}
+
+void VideoFill(uint16_t seg, uint16_t off, uint32_t value, uint32_t count, uint32_t unit) {
+  uint8_t pattern[kPatternBytes];
+  for (uint32_t i = 0; i < kPatternBytes; ++i) pattern[i] = uint8_t(value >> (8 * (i % unit)));
+  Transfer(UnitCost(unit), 1, count, [&](uint32_t first, uint32_t n) {
+    uint16_t o = uint16_t(off + first * unit);
+    for (uint32_t bytes = n * unit; bytes > 0;) {
+      const uint32_t part = std::min(bytes, kPatternBytes);
+      WriteRun(seg, o, pattern, part);
+      o = uint16_t(o + part);
+      bytes -= part;
+    }
+  });
+}
+
+void VideoMoveWithin(uint16_t seg, uint16_t dst_off, uint16_t src_off, uint32_t count) {
+  // A read and a write each.
+  Transfer(Cost::kVideoByte, 2, count, [&](uint32_t first, uint32_t n) {
+    MoveBytes(seg, uint16_t(dst_off + first), uint16_t(src_off + first), n);
+  });
+}
+
+}  // namespace machine
