@@ -1,11 +1,14 @@
 // The zoom's hot path. The column mapping is the same for every row, so it
-// goes into a 320-entry table once per call; each row then costs one 16-bit
-// multiplication for its base and a table lookup per pixel. The screen gets
-// each destination row as 160 ascending word transfers, the same bus traffic
-// as storing every pixel pair into video memory right after the buffer.
+// is worked out once per call, as a table of source columns and from it the
+// runs of destination columns that read consecutive source columns (a lone
+// first column and ten runs of 31 or 32). Each row then costs one 16-bit
+// multiplication for its base and a block copy per run. The screen gets each
+// destination row as 160 ascending word transfers, the same bus traffic as
+// storing every pixel pair into video memory right after the buffer.
 #include "opening/zoom_frame.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "machine/memory.h"
 #include "machine/video_memory.h"
@@ -31,6 +34,26 @@ uint32_t StartPosition(int16_t shift) {
   return uint32_t(uint16_t(clamped + kMaxShift)) << 16;
 }
 
+// Destination columns first .. first + length - 1 read the source columns
+// from column onwards.
+struct Run {
+  uint16_t first, length, column;
+};
+
+// Splits the column table into runs of consecutive source columns; returns
+// their number.
+uint16_t ColumnRuns(const uint16_t (&column)[kWidth], Run (&runs)[kWidth]) {
+  uint16_t n = 0;
+  for (uint16_t x = 0; x < kWidth; ++x) {
+    if (n > 0 && column[x] == uint16_t(runs[n - 1].column + runs[n - 1].length)) {
+      ++runs[n - 1].length;
+    } else {
+      runs[n++] = Run{x, 1, column[x]};
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 void ZoomFrame(uint16_t src_seg, uint16_t dst_seg, int16_t shift_x, int16_t shift_y) {
@@ -43,13 +66,19 @@ void ZoomFrame(uint16_t src_seg, uint16_t dst_seg, int16_t shift_x, int16_t shif
     column[x] = IntegerPart(col_pos);
     col_pos += kZoomColStep;
   }
+  Run runs[kWidth];
+  const uint16_t run_count = ColumnRuns(column, runs);
 
   uint32_t row_pos = StartPosition(shift_y);
   uint16_t dst_off = 0;
   for (uint16_t y = 0; y < kHeight; ++y) {
+    // With the shifts in range the last source byte of a row is at most
+    // 320*199 + 319 = 63999: no run crosses the end of the segment.
     const uint16_t row_base = uint16_t(uint32_t(kWidth) * IntegerPart(row_pos));
     uint8_t* out = dst + dst_off;
-    for (uint16_t x = 0; x < kWidth; ++x) out[x] = src[uint16_t(row_base + column[x])];
+    for (uint16_t r = 0; r < run_count; ++r) {
+      std::memcpy(out + runs[r].first, src + row_base + runs[r].column, runs[r].length);
+    }
     machine::VideoCopyIn(kScreenSeg, dst_off, out, kWidth / 2, 2);
     dst_off = uint16_t(dst_off + kWidth);
     row_pos += kZoomRowStep;

@@ -96,14 +96,16 @@ class ZoomMachineTest : public ::testing::Test {
 TEST_F(ZoomMachineTest, EveryShiftPairFollowsTheMappingOnScreenAndInTheBuffer) {
   FillSource(7);
   const std::vector<uint8_t> src = Buffer(src_);
-  for (int sy = -5; sy <= 5; sy += 5) {
+  for (int sy = -5; sy <= 5; ++sy) {
     for (int sx = -5; sx <= 5; ++sx) {
       ZoomFrame(src_, dst_, int16_t(sx), int16_t(sy));
       ASSERT_EQ(Buffer(dst_), ReferenceZoom(src, sx, sy)) << sx << "," << sy;
       ASSERT_EQ(Buffer(src_), src);
+      if (sx == sy || sx == -sy) {
+        ASSERT_EQ(Screen(), Buffer(dst_)) << sx << "," << sy;
+      }
     }
   }
-  EXPECT_EQ(Screen(), Buffer(dst_));
 }
 
 struct MarkerCase {
