@@ -14,6 +14,7 @@
 // unchained plain or latch writes are a copy or fill of each enabled plane.
 // Everything else goes byte by byte through the full write path.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "machine/clock.h"
@@ -21,6 +22,10 @@
 #include "machine/state.h"
 #include "machine/vga_internal.h"
 #include "machine/video_memory.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace machine {
 namespace {
@@ -45,10 +50,9 @@ Cost UnitCost(uint32_t unit) {
 }
 
 // How many of the next left transfers (of transfer_ns each) can be charged
-// at once: whole chunks whose poll points all come before the clock's next
-// work, or all that are left when even the last one does.
-uint32_t QuietTransfers(int64_t transfer_ns, uint32_t left) {
-  const int64_t work = NextPollWorkNs();
+// at once: whole chunks whose poll points all come before work, the time of
+// the clock's next work, or all that are left when even the last one does.
+uint32_t QuietTransfers(int64_t work, int64_t transfer_ns, uint32_t left) {
   const int64_t now = NowNs();
   if (work <= now) return 0;
   if (work == INT64_MAX || transfer_ns <= 0) return left;
@@ -57,20 +61,99 @@ uint32_t QuietTransfers(int64_t transfer_ns, uint32_t left) {
   return uint32_t(before) / kChunk * kChunk;
 }
 
-// Charges count transfers of units cost units each, kChunk at a time or in
-// quiet runs, calling store(first, n) for each part after its charge.
+// Charges the count transfers of one block move, of units cost units each,
+// kChunk at a time or in quiet runs, and calls store(first, n) for each part
+// after its charge. work is the time of the clock's next work; it changes
+// only where a poll point runs, so it is carried from one block to the next
+// of a multi-block move.
 template <typename StoreFn>
-void Transfer(Cost cost, uint32_t units, uint32_t count, StoreFn store) {
+void Transfer(int64_t& work, Cost cost, uint32_t units, uint32_t count, StoreFn store) {
   const int64_t transfer_ns = CostNs(cost) * int64_t(units);
-  uint32_t first = 0;
-  while (first < count) {
+  for (uint32_t first = 0; first < count;) {
     const uint32_t left = count - first;
-    uint32_t n = std::min(QuietTransfers(transfer_ns, left), kMaxRun);
-    if (n == 0) n = std::min(left, kChunk);
-    Charge(cost, units * n);
+    uint32_t n = std::min(QuietTransfers(work, transfer_ns, left), kMaxRun);
+    if (n > 0) {
+      AdvanceTo(NowNs() + transfer_ns * n);  // its poll would find nothing to do
+    } else {
+      n = std::min(left, kChunk);
+      Charge(cost, units * n);
+      work = NextPollWorkNs();
+    }
     NoteActivity();
     store(first, n);
     first += n;
+  }
+}
+
+bool g_masked_stores_allowed = true;
+
+// Sixteen lanes of four bytes: each an aligned group of four chain-4
+// addresses, which is one address in each plane.
+typedef uint32_t Lanes __attribute__((vector_size(64)));
+static_assert(std::endian::native == std::endian::little, "lane byte k is address 4i + k");
+
+// The processor can store single bytes of a vector under a mask (x86-64 with
+// AVX-512BW, found at run time).
+#if defined(__x86_64__)
+#define VGA_HOST_CLONES __attribute__((target_clones("avx2", "default")))
+__attribute__((target("avx512f,avx512bw"))) void StoreChain4Masked(VgaState& v, uint32_t o,
+                                                                   const uint8_t* bytes,
+                                                                   uint32_t n) {
+  constexpr __mmask64 kLow = 0x1111111111111111ull;  // byte 0 of each lane
+  for (uint32_t i = 0; i < n; i += sizeof(Lanes), o += sizeof(Lanes)) {
+    Lanes group;
+    std::memcpy(&group, bytes + i, sizeof group);
+    for (uint32_t p = 0; p < 4; ++p) {
+      _mm512_mask_storeu_epi8(&v.planes[p][o], kLow, __m512i(group >> (8 * p)));
+    }
+  }
+}
+bool HostHasMaskedStores() {
+  static const bool has = __builtin_cpu_supports("avx512bw");
+  return has && g_masked_stores_allowed;
+}
+#else
+#define VGA_HOST_CLONES
+void StoreChain4Masked(VgaState&, uint32_t, const uint8_t*, uint32_t) {}
+bool HostHasMaskedStores() {
+  return false;
+}
+#endif
+
+// Without masked stores: plane p's lanes are loaded, byte 0 of each replaced,
+// and stored back, one plane after the other over a block (the planes lie
+// 64 KiB apart, and stores to one between loads from another at the same low
+// address bits would stall).
+VGA_HOST_CLONES void StoreChain4Merged(VgaState& v, uint32_t o, const uint8_t* bytes, uint32_t n) {
+  constexpr uint32_t kBlock = 256;
+  const Lanes low = Lanes{} + 0xFF;
+  while (n > 0) {
+    const uint32_t block = std::min(n, kBlock);
+    for (uint32_t p = 0; p < 4; ++p) {
+      uint8_t* plane = &v.planes[p][o];
+      for (uint32_t i = 0; i < block; i += sizeof(Lanes)) {
+        Lanes group, kept;
+        std::memcpy(&group, bytes + i, sizeof group);
+        std::memcpy(&kept, plane + i, sizeof kept);
+        kept = (kept & ~low) | ((group >> (8 * p)) & low);
+        std::memcpy(plane + i, &kept, sizeof kept);
+      }
+    }
+    n -= block;
+    o += block;
+    bytes += block;
+  }
+}
+
+// Whole groups of 64 bytes (n a multiple of 64) into the four planes at o (a
+// multiple of 4): plane p takes byte p of each group of four into the
+// group's address and keeps the three bytes after it (chain-4 does not reach
+// them, the unchained layout does).
+void StoreChain4Groups(VgaState& v, uint32_t o, const uint8_t* bytes, uint32_t n) {
+  if (HostHasMaskedStores()) {
+    StoreChain4Masked(v, o, bytes, n);
+  } else {
+    StoreChain4Merged(v, o, bytes, n);
   }
 }
 
@@ -78,15 +161,11 @@ void Transfer(Cost cost, uint32_t units, uint32_t count, StoreFn store) {
 // o with its low two bits cleared.
 void StoreChain4(VgaState& v, uint32_t o, const uint8_t* bytes, uint32_t n) {
   for (; n > 0 && (o & 3) != 0; --n, ++o, ++bytes) v.planes[o & 3][o & ~3u] = *bytes;
-  uint8_t *p0 = v.planes[0], *p1 = v.planes[1], *p2 = v.planes[2], *p3 = v.planes[3];
-  for (; n >= 4; n -= 4, o += 4, bytes += 4) {
-    uint8_t group[4];
-    std::memcpy(group, bytes, 4);
-    p0[o] = group[0];
-    p1[o] = group[1];
-    p2[o] = group[2];
-    p3[o] = group[3];
-  }
+  const uint32_t groups = n & ~uint32_t(sizeof(Lanes) - 1);
+  StoreChain4Groups(v, o, bytes, groups);
+  o += groups;
+  bytes += groups;
+  n -= groups;
   for (; n > 0; --n, ++o, ++bytes) v.planes[o & 3][o & ~3u] = *bytes;
 }
 
@@ -171,16 +250,29 @@ void MoveBytes(uint16_t seg, uint16_t dst_off, uint16_t src_off, uint32_t n) {
 
 }  // namespace
 
+void VgaAllowMaskedStores(bool allow) {
+  g_masked_stores_allowed = allow;
+}
+
 void VideoCopyIn(uint16_t seg, uint16_t off, const uint8_t* src, uint32_t count, uint32_t unit) {
-  Transfer(UnitCost(unit), 1, count, [&](uint32_t first, uint32_t n) {
-    WriteRun(seg, uint16_t(off + first * unit), src + size_t(first) * unit, n * unit);
-  });
+  VideoCopyInRows(seg, off, 0, src, 0, 1, count, unit);
+}
+
+void VideoCopyInRows(uint16_t seg, uint16_t off, uint16_t dst_pitch, const uint8_t* src,
+                     size_t src_pitch, uint32_t rows, uint32_t count, uint32_t unit) {
+  int64_t work = NextPollWorkNs();
+  for (uint32_t r = 0; r < rows; ++r, off = uint16_t(off + dst_pitch), src += src_pitch) {
+    Transfer(work, UnitCost(unit), 1, count, [&](uint32_t first, uint32_t n) {
+      WriteRun(seg, uint16_t(off + first * unit), src + size_t(first) * unit, n * unit);
+    });
+  }
 }
 
 void VideoFill(uint16_t seg, uint16_t off, uint32_t value, uint32_t count, uint32_t unit) {
   uint8_t pattern[kPatternBytes];
   for (uint32_t i = 0; i < kPatternBytes; ++i) pattern[i] = uint8_t(value >> (8 * (i % unit)));
-  Transfer(UnitCost(unit), 1, count, [&](uint32_t first, uint32_t n) {
+  int64_t work = NextPollWorkNs();
+  Transfer(work, UnitCost(unit), 1, count, [&](uint32_t first, uint32_t n) {
     uint16_t o = uint16_t(off + first * unit);
     for (uint32_t bytes = n * unit; bytes > 0;) {
       const uint32_t part = std::min(bytes, kPatternBytes);
@@ -192,8 +284,9 @@ void VideoFill(uint16_t seg, uint16_t off, uint32_t value, uint32_t count, uint3
 }
 
 void VideoMoveWithin(uint16_t seg, uint16_t dst_off, uint16_t src_off, uint32_t count) {
+  int64_t work = NextPollWorkNs();
   // A read and a write each.
-  Transfer(Cost::kVideoByte, 2, count, [&](uint32_t first, uint32_t n) {
+  Transfer(work, Cost::kVideoByte, 2, count, [&](uint32_t first, uint32_t n) {
     MoveBytes(seg, uint16_t(dst_off + first), uint16_t(src_off + first), n);
   });
 }

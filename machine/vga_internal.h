@@ -46,6 +46,10 @@ bool VgaPlainWrites(const VgaState& v);
 // 00h in any other mode).
 bool VgaLatchWrites(const VgaState& v);
 
+// For tests: whether chain-4 block stores may use the processor's masked
+// byte stores where it has them (the other way is taken otherwise).
+void VgaAllowMaskedStores(bool allow);
+
 // CPU access through the current memory map, without bus time: the BIOS
 // uses it for its own drawing. The address is linear.
 void VgaCpuWrite(uint32_t linear, uint8_t value);

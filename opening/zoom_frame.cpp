@@ -54,6 +54,44 @@ uint16_t ColumnRuns(const uint16_t (&column)[kWidth], Run (&runs)[kWidth]) {
   return n;
 }
 
+// A run of up to 32 columns: two copies of 16 that overlap as needed, or
+// byte by byte when it is shorter than that.
+inline void CopyRun(uint8_t* out, const uint8_t* row, const Run& run) {
+  uint8_t* to = out + run.first;
+  const uint8_t* from = row + run.column;
+  const uint16_t n = run.length;
+  if (n == 32) {
+    std::memcpy(to, from, 32);
+  } else if (n >= 16 && n < 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else {
+    for (uint16_t i = 0; i < n; ++i) to[i] = from[i];
+  }
+}
+
+// On x86-64 the gather is also built for wider vectors, chosen at run time:
+// a run of 32 is then a single copy.
+#if defined(__x86_64__)
+#define ZOOM_HOST_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZOOM_HOST_CLONES
+#endif
+
+// The 200 destination rows into the buffer at dst.
+ZOOM_HOST_CLONES void GatherRows(uint8_t* dst, const uint8_t* src, const Run* runs,
+                                 uint16_t run_count, int16_t shift_y) {
+  uint32_t row_pos = StartPosition(shift_y);
+  for (uint16_t y = 0; y < kHeight; ++y) {
+    // With the shifts in range the last source byte of a row is at most
+    // 320*199 + 319 = 63999: no run crosses the end of the segment.
+    const uint16_t row_base = uint16_t(uint32_t(kWidth) * IntegerPart(row_pos));
+    uint8_t* out = dst + uint32_t(kWidth) * y;
+    for (uint16_t r = 0; r < run_count; ++r) CopyRun(out, src + row_base, runs[r]);
+    row_pos += kZoomRowStep;
+  }
+}
+
 }  // namespace
 
 void ZoomFrame(uint16_t src_seg, uint16_t dst_seg, int16_t shift_x, int16_t shift_y) {
@@ -68,19 +106,8 @@ void ZoomFrame(uint16_t src_seg, uint16_t dst_seg, int16_t shift_x, int16_t shif
   }
   Run runs[kWidth];
   const uint16_t run_count = ColumnRuns(column, runs);
-
-  uint32_t row_pos = StartPosition(shift_y);
-  uint16_t dst_off = 0;
-  for (uint16_t y = 0; y < kHeight; ++y) {
-    // With the shifts in range the last source byte of a row is at most
-    // 320*199 + 319 = 63999: no run crosses the end of the segment.
-    const uint16_t row_base = uint16_t(uint32_t(kWidth) * IntegerPart(row_pos));
-    uint8_t* out = dst + dst_off;
-    for (uint16_t r = 0; r < run_count; ++r) {
-      std::memcpy(out + runs[r].first, src + row_base + runs[r].column, runs[r].length);
-    }
-    machine::VideoCopyIn(kScreenSeg, dst_off, out, kWidth / 2, 2);
-    dst_off = uint16_t(dst_off + kWidth);
-    row_pos += kZoomRowStep;
-  }
+  GatherRows(dst, src, runs, run_count, shift_y);
+  // Nothing sees the buffer while the call runs, so it is filled first and
+  // the screen follows row by row (the stores to it have settled by then).
+  machine::VideoCopyInRows(kScreenSeg, 0, kWidth, dst, kWidth, kHeight, kWidth / 2, 2);
 }

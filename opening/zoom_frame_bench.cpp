@@ -1,0 +1,49 @@
+// One zoom frame (64000 source reads into the buffer and the mode 13h
+// screen) against a plain copy of 64000 bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "machine/bios_video.h"
+#include "machine/config.h"
+#include "machine/memory.h"
+#include "machine/state.h"
+#include "opening/zoom_frame.h"
+
+namespace {
+
+constexpr uint32_t kFrameBytes = 64000;
+constexpr uint16_t kSrcSeg = 0x2000, kDstSeg = 0x3000;
+
+void BM_Memcpy64000(benchmark::State& state) {
+  std::vector<uint8_t> src(kFrameBytes, 3), dst(kFrameBytes);
+  for (auto _ : state) {
+    std::memcpy(dst.data(), src.data(), kFrameBytes);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kFrameBytes);
+}
+BENCHMARK(BM_Memcpy64000);
+
+void BM_ZoomFrame(benchmark::State& state) {
+  machine::Config cfg;
+  cfg.clock = machine::ClockMode::kDeterministic;
+  cfg.display = machine::DisplayKind::kNone;
+  machine::BootForTest(cfg);
+  machine::BiosSetMode(0x13);
+  uint8_t* src = machine::SegBase(kSrcSeg);
+  for (uint32_t i = 0; i < kFrameBytes; ++i) src[i] = uint8_t(i * 13 + (i >> 8));
+  int16_t frame = 0;
+  for (auto _ : state) {
+    // The wobble's shifts come round in turn, as in the part.
+    ZoomFrame(kSrcSeg, kDstSeg, int16_t(frame % 11 - 5), int16_t(5 - frame % 7));
+    frame = int16_t((frame + 1) % 77);
+  }
+  benchmark::DoNotOptimize(machine::SegBase(kDstSeg)[1000]);
+  state.SetBytesProcessed(int64_t(state.iterations()) * kFrameBytes);
+}
+BENCHMARK(BM_ZoomFrame);
+
+}  // namespace
