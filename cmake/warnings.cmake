@@ -2,6 +2,12 @@
 function(present_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
     -Wno-sign-conversion -Werror=return-type)
+  # At -O3, GCC's flow-based buffer checks misreport the standard library's
+  # own string and vector code (concatenation, resize, insert, compare), so
+  # these four are off in the optimised builds.
+  target_compile_options(${target} PRIVATE
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release,RelWithDebInfo>>:-Wno-restrict
+    -Wno-array-bounds -Wno-stringop-overread -Wno-stringop-overflow>)
 endfunction()
 
 # A test executable registered with CTest.
