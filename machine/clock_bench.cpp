@@ -1,12 +1,15 @@
 // The clock's hot path, and how the real-time mode uses the host: a 3 s wait
-// on the music position should take 3 s of wall time and next to no CPU.
+// on the music position, or 2 s of waiting for retraces on the status
+// register, should take that much wall time and next to no CPU.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include "machine/bios_video.h"
 #include "machine/clock.h"
 #include "machine/clock_internal.h"
 #include "machine/config.h"
 #include "machine/memory.h"
+#include "machine/ports.h"
 #include "machine/state.h"
 
 namespace {
@@ -69,5 +72,24 @@ void BM_RealTimeBusyPacing(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RealTimeBusyPacing)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The zoom's pacing for 2 s: wait for the active display, then for the
+// vertical retrace (bit 0 flips twice a scan line), 140 frames.
+void BM_RealTimeRetraceWait(benchmark::State& state) {
+  for (auto _ : state) {
+    BootForTest(BenchConfig(ClockMode::kRealTime));
+    BiosSetMode(0x13);
+    const double wall0 = double(HostSteadyNs()) * 1e-9, cpu0 = CpuSeconds();
+    while (NowNs() < 2'000'000'000) {
+      while (In8(0x3DA) & 0x01) {
+      }
+      while (!(In8(0x3DA) & 0x08)) {
+      }
+    }
+    Report(state, wall0, cpu0);
+    state.counters["sleeps"] = double(RealTimeStatsForTest().sleeps);
+  }
+}
+BENCHMARK(BM_RealTimeRetraceWait)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

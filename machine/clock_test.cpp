@@ -6,6 +6,7 @@
 #include <climits>
 #include <vector>
 
+#include "machine/bios_video.h"
 #include "machine/clock_internal.h"
 #include "machine/core_testing.h"
 #include "machine/interrupts.h"
@@ -177,6 +178,67 @@ TEST(CatchUpClock, NoCatchUpWhereTheSongIsAtOrPastThePosition) {
     EXPECT_FALSE(CatchingUp()) << c.start_order << " " << c.target_order;
     EXPECT_EQ(Mode(), ClockMode::kRealTime);
   }
+}
+
+}  // namespace
+}  // namespace machine
+
+namespace machine {
+namespace {
+
+void BootRealTime() {
+  Config cfg = testing::DeterministicConfig();
+  cfg.clock = ClockMode::kRealTime;
+  BootForTest(cfg);
+}
+
+int64_t AheadOfTheWallNs() {
+  return NowNs() - (HostSteadyNs() - State().clock.wall_epoch_ns);
+}
+
+// The zoom's pacing: wait for the display to be active, then for the next
+// vertical retrace. Bit 0 flips twice a scan line, so each wait is hundreds
+// of steps from one status change to the next.
+TEST(RealTimeClock, WaitingOnTheStatusBitsSleepsAboutOncePerSlackNotPerStep) {
+  BootRealTime();
+  BiosSetMode(0x13);
+  const int64_t t0 = NowNs();
+  const uint64_t sleeps0 = RealTimeStatsForTest().sleeps;
+  int64_t most_ahead = 0;
+  for (int frame = 0; frame < 10; ++frame) {
+    while (In8(0x3DA) & 0x01) most_ahead = std::max(most_ahead, AheadOfTheWallNs());
+    while (!(In8(0x3DA) & 0x08)) most_ahead = std::max(most_ahead, AheadOfTheWallNs());
+  }
+  const int64_t span = NowNs() - t0;
+  EXPECT_GT(span, 9 * 14'000'000);  // ten frames of 70 Hz
+  // After a sleep the wall has caught up; the next one needs virtual time
+  // more than the 2 ms slack ahead again. Sleeping at every step would be
+  // about 900 sleeps a frame.
+  EXPECT_LE(RealTimeStatsForTest().sleeps - sleeps0, uint64_t(span / 2'000'000 + 1));
+  // Never further ahead than the slack plus the interval between readings
+  // of the wall in busy code (1 ms).
+  EXPECT_LE(most_ahead, 3'000'000);
+}
+
+// No event for 300 ms (no timing on the CRT controller, the timer stopped,
+// a very slow song): one long sleep, during which the display is still
+// pumped.
+TEST(RealTimeClock, ALongSleepPumpsTheDisplay) {
+  BootRealTime();
+  Out16(0x3D4, 0x0011);  // unprotect, then vertical total and overflow 0
+  Out16(0x3D4, 0x0006);
+  Out16(0x3D4, 0x0007);
+  Out8(0x43, 0x34);
+  SongStart(0, 0, 1, 255, 1000);
+  ASSERT_GT(NextEventNs(), NowNs() + 300'000'000);
+  const RealTimeStats before = RealTimeStatsForTest();
+  const int64_t t0 = NowNs();
+  WaitNs(300'000'000);
+  EXPECT_GE(NowNs(), t0 + 300'000'000);  // and on to the wall, which the sleep overshot
+  EXPECT_EQ(RealTimeStatsForTest().sleeps - before.sleeps, 1u);
+  // About six pumps, one per 50 ms; at least two even on a host that
+  // oversleeps.
+  EXPECT_GE(RealTimeStatsForTest().pumps - before.pumps, 2u);
 }
 
 }  // namespace
