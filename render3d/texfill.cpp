@@ -60,6 +60,35 @@ inline void StepBack(Edge& e) {
   e.v = uint16_t(e.v - e.sv);
 }
 
+// Eight texel indices side by side: lane k for pixel i + k. The lanes are
+// unsigned 16-bit, so U and V wrap as the 16-bit accumulators do.
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+
+// n pixels from d on: pixel i is the texel at V's integer byte over U's, of
+// u + i*du and v + i*dv (mod 65536).
+inline void SpanTexels(uint8_t* d, int32_t n, const uint8_t* tex, uint16_t u, uint16_t v,
+                       uint16_t du, uint16_t dv) {
+  int32_t i = 0;
+  if (n >= 8) {
+    Lanes8 uu, vv;
+    for (int k = 0; k < 8; ++k) {
+      uu[k] = uint16_t(u + k * du);
+      vv[k] = uint16_t(v + k * dv);
+    }
+    const Lanes8 su = Lanes8{} + uint16_t(8 * du), sv = Lanes8{} + uint16_t(8 * dv);
+    for (; i + 8 <= n; i += 8) {
+      const Lanes8 texel = (vv & 0xFF00) | (uu >> 8);
+      for (int k = 0; k < 8; ++k) d[i + k] = tex[texel[k]];
+      uu += su;
+      vv += sv;
+    }
+  }
+  for (; i < n; ++i) {
+    const uint16_t ui = uint16_t(u + uint32_t(i) * du), vi = uint16_t(v + uint32_t(i) * dv);
+    d[i] = tex[(vi & 0xFF00u) | (ui >> 8)];
+  }
+}
+
 // Span of row y from column L shr 6 to R shr 6, starting at the left edge's
 // texture coordinates as they are. The texel index is V's integer byte over
 // U's integer byte.
@@ -72,12 +101,7 @@ void Span(int16_t y, uint16_t L, uint16_t R, uint16_t u, uint16_t v) {
   const uint32_t du = uint32_t(int32_t(SpanDU)), dv = uint32_t(int32_t(SpanDV));
   uint32_t uu = u, vv = v;  // only the low 16 bits count
   if (uint32_t(o) + uint32_t(n) <= 0x10000u) {
-    uint8_t* d = Frame + o;
-    for (int16_t i = 0; i < n; ++i) {
-      d[i] = tex[(vv & 0xFF00u) | (uu >> 8 & 0xFFu)];
-      uu += du;
-      vv += dv;
-    }
+    SpanTexels(Frame + o, n, tex, u, v, uint16_t(SpanDU), uint16_t(SpanDV));
     return;
   }
   // The offset wraps within the segment, as a 16-bit offset register does.
