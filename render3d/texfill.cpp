@@ -82,10 +82,13 @@ inline void SpanTexels(uint8_t* d, int32_t n, const uint8_t* tex, uint16_t u, ui
       uu += su;
       vv += sv;
     }
+    u = uu[0];
+    v = vv[0];
   }
   for (; i < n; ++i) {
-    const uint16_t ui = uint16_t(u + uint32_t(i) * du), vi = uint16_t(v + uint32_t(i) * dv);
-    d[i] = tex[(vi & 0xFF00u) | (ui >> 8)];
+    d[i] = tex[(v & 0xFF00u) | (u >> 8)];
+    u = uint16_t(u + du);
+    v = uint16_t(v + dv);
   }
 }
 
@@ -112,12 +115,18 @@ void Span(int16_t y, uint16_t L, uint16_t R, uint16_t u, uint16_t v) {
   }
 }
 
-void Half(int16_t y0, int16_t y1, Edge& left, uint16_t& right, int16_t sright) {
+void Half(int16_t y0, int16_t y1, Edge& left_edge, uint16_t& right_x, int16_t sright) {
+  // The edges stay in registers across the rows: a store of a pixel could
+  // otherwise be taken to change them.
+  Edge left = left_edge;
+  uint16_t right = right_x;
   for (int32_t y = y0; y <= y1; ++y) {
     Span(int16_t(y), left.x, right, left.u, left.v);
     Advance(left);
     right = uint16_t(right + sright);
   }
+  left_edge = left;
+  right_x = right;
 }
 
 void SortByRow(const TexVertex (&vx)[3], TexVertex& top, TexVertex& mid, TexVertex& bot) {
