@@ -261,9 +261,11 @@ void VideoCopyIn(uint16_t seg, uint16_t off, const uint8_t* src, uint32_t count,
 void VideoCopyInRows(uint16_t seg, uint16_t off, uint16_t dst_pitch, const uint8_t* src,
                      size_t src_pitch, uint32_t rows, uint32_t count, uint32_t unit) {
   int64_t work = NextPollWorkNs();
-  for (uint32_t r = 0; r < rows; ++r, off = uint16_t(off + dst_pitch), src += src_pitch) {
+  for (uint32_t r = 0; r < rows; ++r) {
+    const uint16_t row_off = uint16_t(off + r * dst_pitch);
+    const uint8_t* row = src + size_t(r) * src_pitch;
     Transfer(work, UnitCost(unit), 1, count, [&](uint32_t first, uint32_t n) {
-      WriteRun(seg, uint16_t(off + first * unit), src + size_t(first) * unit, n * unit);
+      WriteRun(seg, uint16_t(row_off + first * unit), row + size_t(first) * unit, n * unit);
     });
   }
 }
