@@ -20,6 +20,7 @@
 #include "machine/clock.h"
 #include "machine/clock_internal.h"
 #include "machine/state.h"
+#include "machine/stop.h"
 #include "machine/vga_internal.h"
 #include "machine/video_memory.h"
 
@@ -54,7 +55,7 @@ Cost UnitCost(uint32_t unit) {
 // the clock's next work, or all that are left when even the last one does.
 uint32_t QuietTransfers(int64_t work, int64_t transfer_ns, uint32_t left) {
   const int64_t now = NowNs();
-  if (work <= now) return 0;
+  if (work <= now || StopSignal() != 0) return 0;  // a stop is taken at the next poll point
   if (work == INT64_MAX || transfer_ns <= 0) return left;
   const int64_t before = (work - now - 1) / transfer_ns;  // transfers ending before work
   if (before >= int64_t(left)) return left;
