@@ -6,7 +6,7 @@
 //   2 timer, 3 song, 4 keyboard, 5 VGA registers, 6 shared display), OFFSET
 //   two bytes, little-endian, within the region (modulo its size), LENGTH
 //   one byte (modulo 8, plus 1). So mutations reach the fields deep in the
-//   2.4 MB image that a whole-file input would almost never get right.
+//   5.5 MB image that a whole-file input would almost never get right.
 // The check must never crash, overrun or hit undefined behaviour, and a
 // valid image must pass it.
 #include <cstddef>
@@ -36,8 +36,9 @@ const Region kRegions[] = {
     {offsetof(MachineState, kbd), sizeof(machine::KeyboardState)},
     {offsetof(MachineState, vga) + offsetof(machine::VgaState, latch),
      sizeof(machine::VgaState) - offsetof(machine::VgaState, latch)},
-    {offsetof(MachineState, display),
-     offsetof(machine::DisplayShared, picture) + offsetof(machine::Picture, rgb)},
+    {offsetof(MachineState, display), offsetof(machine::DisplayShared, slots) +
+                                          offsetof(machine::SharedPictureSlot, picture) +
+                                          offsetof(machine::SharedPicture, rgb)},
 };
 constexpr size_t kRegionCount = sizeof kRegions / sizeof kRegions[0];
 

@@ -2,11 +2,9 @@
 #include "machine/display.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -203,48 +201,6 @@ void SetWindowClosedHandler(void (*fn)()) {
 }
 void SetDisplayTitle(const char* title) {
   g_title = title ? title : "PC";
-}
-
-void WriteSharedPicture(DisplayShared& shared, const Picture& picture, int64_t time_ns,
-                        uint32_t refresh_mhz) {
-  const uint64_t next =
-      std::atomic_ref<uint64_t>(shared.sequence).load(std::memory_order_relaxed) + 1;
-  std::atomic_ref<uint64_t>(shared.writes_begun).store(next, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  shared.picture.width = picture.width;
-  shared.picture.height = picture.height;
-  shared.picture.hsync_negative = picture.hsync_negative;
-  shared.picture.vsync_negative = picture.vsync_negative;
-  // The window needs the RGB alone: the copy stays a plain copy of it.
-  shared.picture.indexed = 0;
-  std::memcpy(shared.picture.rgb, picture.rgb, PictureRgbBytes(picture));
-  shared.time_ns = time_ns;
-  shared.refresh_mhz = refresh_mhz;
-  std::atomic_ref<uint64_t>(shared.sequence).store(next, std::memory_order_release);
-}
-
-bool ReadSharedPicture(DisplayShared& shared, Picture& out, uint64_t* seen) {
-  const uint64_t seq = std::atomic_ref<uint64_t>(shared.sequence).load(std::memory_order_acquire);
-  if (seq == *seen || seq == 0) return false;
-  out.width = shared.picture.width;
-  out.height = shared.picture.height;
-  out.hsync_negative = shared.picture.hsync_negative;
-  out.vsync_negative = shared.picture.vsync_negative;
-  out.indexed = 0;
-  std::memcpy(out.rgb, shared.picture.rgb, PictureRgbBytes(out));
-  std::atomic_thread_fence(std::memory_order_acquire);
-  if (std::atomic_ref<uint64_t>(shared.writes_begun).load(std::memory_order_relaxed) != seq)
-    return false;  // a new picture was being written meanwhile: take it next time
-  *seen = seq;
-  return true;
-}
-
-void RequestSharedQuit(DisplayShared& shared) {
-  std::atomic_ref<uint8_t>(shared.quit_requested).store(1, std::memory_order_release);
-}
-
-bool SharedQuitRequested(DisplayShared& shared) {
-  return std::atomic_ref<uint8_t>(shared.quit_requested).load(std::memory_order_acquire) != 0;
 }
 
 }  // namespace machine

@@ -1,9 +1,6 @@
 #include "machine/display.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -181,7 +178,7 @@ TEST_F(DisplayTest, SharedDisplayPublishesEveryPicture) {
   a->hsync_negative = a->vsync_negative = 1;
   DisplayRetrace(a.get(), 1000);
   EXPECT_EQ(State().display.sequence, 1u);
-  EXPECT_EQ(State().display.time_ns, 1000);
+  EXPECT_EQ(State().display.slots[1].time_ns, 1000);
   ASSERT_TRUE(ReadSharedPicture(State().display, *out, &seen));
   EXPECT_EQ(seen, 1u);
   EXPECT_EQ(out->width, 320);
@@ -196,7 +193,7 @@ TEST_F(DisplayTest, SharedDisplayPublishesEveryPicture) {
   EXPECT_EQ(out->width, 360);
   EXPECT_EQ(out->rgb[360 * 480 * 3 - 1], 0x22);
   EXPECT_EQ(out->vsync_negative, 0);
-  EXPECT_EQ(State().display.time_ns, 3000);
+  EXPECT_EQ(State().display.slots[2].time_ns, 3000);
 }
 
 TEST_F(DisplayTest, SharedQuitCallsTheClosedHandlerOnce) {
@@ -221,44 +218,6 @@ TEST_F(DisplayTest, WithoutAHandlerClosingExitsWith130) {
   BootForTest(cfg_);
   RequestSharedQuit(State().display);
   EXPECT_EXIT(DisplayRetrace(nullptr, 0), ::testing::ExitedWithCode(130), "Window closed");
-}
-
-// A reader in another process never sees half of one picture and half of
-// the next: every picture it takes is whole.
-TEST(SharedPictureTest, ReaderInAnotherProcessSeesWholePictures) {
-  void* mem = mmap(nullptr, sizeof(DisplayShared), PROT_READ | PROT_WRITE,
-                   MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(mem, MAP_FAILED);
-  auto* shared = new (mem) DisplayShared{};
-  constexpr int kPictures = 300;
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    auto p = std::make_unique<Picture>();
-    for (int i = 1; i <= kPictures; ++i) {
-      p->width = uint16_t(320 + i % 2 * 40);
-      p->height = 400;
-      std::fill(p->rgb, p->rgb + size_t(p->width) * p->height * 3, uint8_t(i));
-      WriteSharedPicture(*shared, *p, i, 70000);
-    }
-    _exit(0);
-  }
-  auto out = std::make_unique<Picture>();
-  uint64_t seen = 0;
-  int taken = 0;
-  while (seen < uint64_t(kPictures)) {
-    if (!ReadSharedPicture(*shared, *out, &seen)) continue;
-    ++taken;
-    const uint8_t v = uint8_t(seen);
-    ASSERT_EQ(out->width, 320 + seen % 2 * 40);
-    const size_t n = size_t(out->width) * out->height * 3;
-    ASSERT_EQ(std::count(out->rgb, out->rgb + n, v), ptrdiff_t(n)) << "picture " << seen;
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_GE(taken, 1);
-  munmap(mem, sizeof(DisplayShared));
 }
 
 }  // namespace

@@ -173,12 +173,16 @@ std::string CheckRetraces(const Bytes& b, int64_t now) {
 }
 
 std::string CheckPicture(const Bytes& b) {
-  const size_t pic = offsetof(MachineState, display) + offsetof(DisplayShared, picture);
-  std::string why = OutOfRange("shared picture width",
-                               b.At<uint16_t>(pic + offsetof(Picture, width)), 0, kMaxPictureWidth);
-  if (why.empty())
-    why = OutOfRange("shared picture height", b.At<uint16_t>(pic + offsetof(Picture, height)), 0,
-                     kMaxPictureHeight);
+  std::string why;
+  for (int i = 0; i < kSharedPictureSlots && why.empty(); ++i) {
+    const size_t pic = offsetof(MachineState, display) + offsetof(DisplayShared, slots) +
+                       size_t(i) * sizeof(SharedPictureSlot) + offsetof(SharedPictureSlot, picture);
+    why = OutOfRange("shared picture width", b.At<uint16_t>(pic + offsetof(SharedPicture, width)),
+                     0, kMaxPictureWidth);
+    if (why.empty())
+      why = OutOfRange("shared picture height",
+                       b.At<uint16_t>(pic + offsetof(SharedPicture, height)), 0, kMaxPictureHeight);
+  }
   return why;
 }
 

@@ -110,7 +110,8 @@ TEST(MachineFileCheck, EachInconsistencyIsNamed) {
       {"retrace ahead",
        [](MachineState& m) { m.vga.next_retrace_ns = m.clock.now_ns + 100'000'000; },
        bad + "the next retrace is more than a frame ahead of the clock"},
-      {"picture", [](MachineState& m) { m.display.picture.width = 721; },
+      {"picture",
+       [](MachineState& m) { m.display.slots[kSharedPictureSlots - 1].picture.width = 721; },
        bad + "the shared picture width is 721 (expected 0..720)"},
   };
   for (const Case& c : cases) {

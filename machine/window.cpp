@@ -1,7 +1,9 @@
 #include "machine/window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "machine/display.h"
 
@@ -128,6 +130,28 @@ uint8_t ScanCodeSet1(int usage, bool* extended) {
   }
 }
 
+bool IsSoftwareGlRenderer(const char* renderer) {
+  if (!renderer) return false;
+  // The CPU rasterizers name themselves in the renderer string: llvmpipe and
+  // softpipe (also under a layer such as zink: "zink (llvmpipe ...)"), the
+  // older swrast ("Software Rasterizer") and SWR.
+  std::string r(renderer);
+  std::transform(r.begin(), r.end(), r.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
+  for (const char* name : {"llvmpipe", "softpipe", "software rasterizer", "swrast"}) {
+    if (r.find(name) != std::string::npos) return true;
+  }
+  return r.rfind("swr ", 0) == 0 || r == "swr";
+}
+
+namespace {
+void (*g_present_observer)(const Picture&) = nullptr;
+}  // namespace
+
+void SetPresentObserver(void (*observer)(const Picture& picture)) {
+  g_present_observer = observer;
+}
+
 #ifdef PRESENT_HAVE_SDL
 
 namespace {
@@ -149,6 +173,69 @@ void DefaultSize(int& w, int& h) {
   h = 480 * k;
 }
 
+// What OpenGL on this display draws with: a hidden window with a context of
+// its own, asked for its renderer string (desktop GL first, then GLES 2).
+enum class GlKind : uint8_t { kNone, kSoftware, kHardware };
+
+GlKind ProbeGlContext() {
+  SDL_Window* w = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!w) return GlKind::kNone;
+  GlKind kind = GlKind::kNone;
+  if (SDL_GLContext context = SDL_GL_CreateContext(w)) {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    if (name) {
+      kind = IsSoftwareGlRenderer(reinterpret_cast<const char*>(name)) ? GlKind::kSoftware
+                                                                       : GlKind::kHardware;
+    }
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(w);
+  return kind;
+}
+
+GlKind ProbeGl() {
+  GlKind kind = ProbeGlContext();
+  if (kind == GlKind::kNone) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    kind = ProbeGlContext();
+  }
+  SDL_GL_ResetAttributes();
+  return kind;
+}
+
+// A GPU keeps SDL's own choice (its GL renderers). Without one, GL is a
+// rasterizer on the CPU, and SDL's window framebuffer would go through it
+// too: the software renderer drawing straight into the window's shared
+// memory image costs a fraction of that. A renderer the user named in
+// SDL_RENDER_DRIVER is left to SDL.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((asked && *asked) || ProbeGl() == GlKind::kHardware) return SDL_CreateRenderer(window, -1, 0);
+  // Read when the window's framebuffer is made, by the software renderer;
+  // the user's SDL_FRAMEBUFFER_ACCELERATION still wins.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// The picture's RGB bytes as 32-bit pixels of SDL_PIXELFORMAT_RGB888, the
+// format of the window's framebuffer: the software renderer's blits and its
+// smooth scaling have fast paths for it alone.
+void ToRgb888(const Picture& picture, uint8_t* pixels, int pitch) {
+  const uint8_t* src = picture.rgb;
+  for (int y = 0; y < picture.height; ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(pitch));
+    for (int x = 0; x < picture.width; ++x, src += 3) {
+      row[x] = uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
+    }
+  }
+}
+
 }  // namespace
 
 struct WindowPresenter::Impl {
@@ -160,10 +247,15 @@ struct WindowPresenter::Impl {
   int frame_lines = 0;  // the monitor's frame for the last picture (its pixels live in `native`)
   bool video = false;   // the video subsystem is initialised
   bool has_picture = false;
+  // The picture on show, to tell a new one from a repeat.
+  uint16_t shown_w = 0, shown_h = 0;
+  uint8_t shown_hsync = 0, shown_vsync = 0;
+  std::vector<uint8_t> shown_rgb;
   ScaleKind scale = ScaleKind::kAspect;
   bool swallow_enter_up = false;  // the Enter of Alt+Enter is not a key for the machine
 
   void Draw();
+  bool IsShown(const Picture& picture) const;
   void UploadPicture(const Picture& picture);
   SDL_Texture* Upscaled(const WindowLayout& l);
 };
@@ -203,7 +295,7 @@ bool WindowPresenter::Open(const WindowOptions& options, std::string* error) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (impl_->window) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, 0);
+  if (impl_->window) impl_->renderer = CreateRenderer(impl_->window);
   if (!impl_->renderer) {
     if (error) *error = SDL_GetError();
     Close();
@@ -220,17 +312,32 @@ bool WindowPresenter::IsOpen() const {
   return impl_->renderer != nullptr;
 }
 
+bool WindowPresenter::Impl::IsShown(const Picture& picture) const {
+  return has_picture && picture.width == shown_w && picture.height == shown_h &&
+         picture.hsync_negative == shown_hsync && picture.vsync_negative == shown_vsync &&
+         std::memcmp(picture.rgb, shown_rgb.data(), shown_rgb.size()) == 0;
+}
+
 void WindowPresenter::Impl::UploadPicture(const Picture& picture) {
   if (!native || native_w != picture.width || native_h != picture.height) {
-    native.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+    native.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    picture.width, picture.height));
     if (native) SDL_SetTextureScaleMode(native.get(), SDL_ScaleModeNearest);
     native_w = picture.width;
     native_h = picture.height;
   }
-  if (native) SDL_UpdateTexture(native.get(), nullptr, picture.rgb, picture.width * 3);
+  void* pixels = nullptr;
+  int pitch = 0;
+  has_picture = native && SDL_LockTexture(native.get(), nullptr, &pixels, &pitch) == 0;
+  if (!has_picture) return;
+  ToRgb888(picture, static_cast<uint8_t*>(pixels), pitch);
+  SDL_UnlockTexture(native.get());
   frame_lines = MonitorFrameLines(picture);
-  has_picture = native != nullptr;
+  shown_w = picture.width;
+  shown_h = picture.height;
+  shown_hsync = picture.hsync_negative;
+  shown_vsync = picture.vsync_negative;
+  shown_rgb.assign(picture.rgb, picture.rgb + PictureRgbBytes(picture));
 }
 
 // The picture at whole multiples of its pixels (nearest neighbour), from
@@ -267,11 +374,20 @@ void WindowPresenter::Impl::Draw() {
   SDL_RenderCopy(renderer, up ? up : native.get(), nullptr, &dst);
 }
 
-void WindowPresenter::Present(const Picture& picture) {
-  if (!IsOpen() || picture.width == 0 || picture.height == 0) return;
+bool WindowPresenter::Present(const Picture& picture) {
+  if (!IsOpen() || picture.width == 0 || picture.height == 0) return false;
+  if (impl_->IsShown(picture)) return false;
   impl_->UploadPicture(picture);
   impl_->Draw();
   SDL_RenderPresent(impl_->renderer);
+  if (g_present_observer) g_present_observer(picture);
+  return true;
+}
+
+const char* WindowPresenter::RendererName() const {
+  SDL_RendererInfo info;
+  if (!impl_->renderer || SDL_GetRendererInfo(impl_->renderer, &info) != 0) return "";
+  return info.name;
 }
 
 void WindowPresenter::ToggleFullscreen() {
@@ -343,6 +459,7 @@ void WindowPresenter::Close() {
   impl_->renderer = nullptr;
   impl_->window = nullptr;
   impl_->has_picture = false;
+  impl_->shown_rgb.clear();
   impl_->native_w = impl_->native_h = impl_->up_w = impl_->up_h = 0;
   if (impl_->video) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -368,7 +485,12 @@ bool WindowPresenter::Open(const WindowOptions&, std::string* error) {
 bool WindowPresenter::IsOpen() const {
   return false;
 }
-void WindowPresenter::Present(const Picture&) {}
+bool WindowPresenter::Present(const Picture&) {
+  return false;
+}
+const char* WindowPresenter::RendererName() const {
+  return "";
+}
 WindowEvents WindowPresenter::Pump() {
   return {};
 }

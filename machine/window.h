@@ -33,6 +33,13 @@ WindowLayout ComputeLayout(int out_w, int out_h, int pic_w, int pic_h, int frame
 // True when this build has a window (it was built with SDL2).
 bool WindowSupported();
 
+// True when an OpenGL renderer string names a rasterizer that draws on the
+// CPU. Such a GL costs more than drawing the picture without it.
+bool IsSoftwareGlRenderer(const char* renderer);
+
+// For tests: called with every picture a window presents (null: none).
+void SetPresentObserver(void (*observer)(const Picture& picture));
+
 // Set-1 scan code of a key of the window system (an SDL scancode): 0 when
 // the key has none; *extended when it comes after an E0h prefix.
 uint8_t ScanCodeSet1(int sdl_scancode, bool* extended);
@@ -59,13 +66,16 @@ class WindowPresenter {
   // False, with the reason in *error, when no window can be opened.
   bool Open(const WindowOptions& options, std::string* error);
   bool IsOpen() const;
-  // Shows the picture (at once; the caller decides how often).
-  void Present(const Picture& picture);
+  // Shows the picture at once, unless it is the one on show already: false
+  // then (and when no window is open).
+  bool Present(const Picture& picture);
   // Handles the window's events: resizing and Alt+Enter here; keys and
   // closing are returned.
   WindowEvents Pump();
   void ToggleFullscreen();
   bool IsFullscreen() const;
+  // The SDL renderer that draws the window ("software", "opengl", ...).
+  const char* RendererName() const;
   // What the window shows (its whole output, RGB): a screenshot as displayed.
   bool ReadBack(std::vector<uint8_t>& rgb, int& width, int& height);
   void Close();

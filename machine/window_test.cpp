@@ -3,86 +3,31 @@
 #include "machine/window.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "machine/config.h"
 #include "machine/display.h"
 #include "machine/ports.h"
 #include "machine/state.h"
+#include "machine/xvfb_testing.h"
 
 #ifdef PRESENT_HAVE_SDL
 #include <SDL.h>
 #endif
 
-// Under the leak checker: the window system's client libraries keep a few
-// allocations for the life of the process, and SDL unloads those libraries
-// when it quits, so that the leaks cannot even be named for a suppression.
-// Leak checking is off for this test alone; the other sanitizers stay on.
-extern "C" const char* __lsan_default_options() {
-  return "detect_leaks=0";
-}
-
 namespace machine {
 namespace {
 
-pid_t g_xvfb = 0;
 std::string g_skip;
-
-// Starts Xvfb on a free display; it writes the display number to the pipe.
-std::string StartXvfb() {
-  int fds[2];
-  if (pipe(fds) != 0) return "no pipe";
-  const pid_t pid = fork();
-  if (pid < 0) return "no fork";
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  g_xvfb = pid;
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  char c = 0;
-  // Xvfb writes the number once it accepts clients (a start-up guard only).
-  while (poll(&p, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) return "Xvfb did not start";
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return "";
-}
 
 class WindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-#ifndef PRESENT_HAVE_SDL
-    g_skip = "built without SDL2";
-    return;
-#endif
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display) return;
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
-      g_skip = "no DISPLAY and no Xvfb";
-      return;
-    }
-    g_skip = StartXvfb();
-  }
-  static void TearDownTestSuite() {
-    if (g_xvfb > 0) {
-      kill(g_xvfb, SIGTERM);
-      waitpid(g_xvfb, nullptr, 0);
-      g_xvfb = 0;
-    }
-  }
+  static void SetUpTestSuite() { g_skip = testing::XvfbForTest::Start(); }
+  static void TearDownTestSuite() { testing::XvfbForTest::Stop(); }
   void SetUp() override {
     if (!g_skip.empty()) GTEST_SKIP() << g_skip;
     closed_calls = 0;
@@ -92,9 +37,7 @@ class WindowTest : public ::testing::Test {
     SetWindowClosedHandler(nullptr);
   }
   static inline int closed_calls = 0;
-  static void OnClosed() {
-    ++closed_calls;
-  }
+  static void OnClosed() { ++closed_calls; }
 };
 
 // 320x400: the left half red, the right half blue, the top line white.
@@ -111,6 +54,49 @@ class WindowTest : public ::testing::Test {
     }
   }
   return p;
+}
+
+// A picture of one colour, for telling pictures apart.
+[[maybe_unused]] std::unique_ptr<Picture> Plain(uint32_t rgb) {
+  auto p = std::make_unique<Picture>();
+  p->width = 320;
+  p->height = 400;
+  for (size_t i = 0; i < size_t(320) * 400; ++i) {
+    p->rgb[i * 3] = uint8_t(rgb >> 16);
+    p->rgb[i * 3 + 1] = uint8_t(rgb >> 8);
+    p->rgb[i * 3 + 2] = uint8_t(rgb);
+  }
+  return p;
+}
+
+// What the windows presented: the first pixel of each picture, with bit 24
+// for the 480-line sync.
+std::vector<uint32_t> g_presented;
+void RecordPresent(const Picture& p) {
+  g_presented.push_back(uint32_t(p.rgb[0]) << 16 | uint32_t(p.rgb[1]) << 8 | p.rgb[2] |
+                        uint32_t(p.vsync_negative) << 24);
+}
+
+TEST(SoftwareGlTest, TellsRasterizersOnTheCpuFromGpus) {
+  const struct {
+    const char* renderer;
+    bool software;
+  } kCases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"zink (llvmpipe (LLVM 15.0.6, 256 bits))", true},
+      {"SWR (LLVM 12.0.0, 256 bits)", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6800 (navi21, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"NVIDIA GeForce RTX 3070/PCIe/SSE2", false},
+      {"virgl (Mesa Intel(R) Iris(R) Xe Graphics)", false},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(IsSoftwareGlRenderer(c.renderer), c.software) << (c.renderer ? c.renderer : "null");
+  }
 }
 
 struct Shot {
@@ -153,6 +139,55 @@ TEST_F(WindowTest, ShowsThePictureAtFourByThreeWithBands) {
   EXPECT_NE(s.At(400, 4), 0xFFFFFFu);  // and is 480/400 of a line high
   w.Close();
   EXPECT_FALSE(w.IsOpen());
+}
+
+// Xvfb has no GPU: its GL is a rasterizer on the CPU, so the window draws
+// with the software renderer straight into its framebuffer, unless the user
+// named a renderer.
+TEST_F(WindowTest, WithoutAGpuTheSoftwareRendererDraws) {
+  if (!testing::XvfbForTest::Started())
+    GTEST_SKIP() << "a display of the session (it may have a GPU)";
+  WindowPresenter w;
+  std::string error;
+  ASSERT_TRUE(w.Open(WindowOptions{}, &error)) << error;
+  EXPECT_STREQ(w.RendererName(), "software");
+  EXPECT_STREQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), "0");
+  w.Close();
+  setenv("SDL_RENDER_DRIVER", "opengl", 1);
+  const bool opened = w.Open(WindowOptions{}, &error);
+  unsetenv("SDL_RENDER_DRIVER");
+  ASSERT_TRUE(opened) << error;
+  EXPECT_STREQ(w.RendererName(), "opengl");
+}
+
+// A picture is presented when it differs from the one on show in any pixel
+// or in its sync (which moves it in the frame); a repeat is not.
+TEST_F(WindowTest, PresentsOnlyPicturesThatDiffer) {
+  WindowPresenter w;
+  std::string error;
+  ASSERT_TRUE(w.Open(WindowOptions{}, &error)) << error;
+  g_presented.clear();
+  SetPresentObserver(RecordPresent);
+  const auto a = Plain(0xFF0000), a_again = Plain(0xFF0000), b = Plain(0x0000FF);
+  auto b_480 = Plain(0x0000FF);
+  b_480->hsync_negative = b_480->vsync_negative = 1;
+  auto a_one_pixel = Plain(0xFF0000);
+  a_one_pixel->rgb[320 * 400 * 3 - 1] = 1;
+  const struct {
+    const Picture* picture;
+    bool presented;
+  } kSteps[] = {{a.get(), true},           {a_again.get(), false}, {b.get(), true},
+                {b_480.get(), true},       {b_480.get(), false},   {a.get(), true},
+                {a_one_pixel.get(), true}, {a.get(), true}};
+  for (size_t i = 0; i < std::size(kSteps); ++i) {
+    EXPECT_EQ(w.Present(*kSteps[i].picture), kSteps[i].presented) << "step " << i;
+  }
+  SetPresentObserver(nullptr);
+  EXPECT_EQ(g_presented,
+            (std::vector<uint32_t>{0xFF0000, 0x0000FF, 0x10000FF, 0xFF0000, 0xFF0000, 0xFF0000}));
+  Shot s;
+  ASSERT_TRUE(w.ReadBack(s.rgb, s.w, s.h));
+  EXPECT_EQ(s.At(s.w / 2, s.h / 2), 0xFF0000u);
 }
 
 TEST_F(WindowTest, The480LineSyncLeavesBandsAboveAndBelow) {
@@ -226,6 +261,25 @@ TEST_F(WindowTest, AltEnterTogglesFullScreenAndIsNoKey) {
   EXPECT_EQ(got.scan_codes, (std::vector<uint8_t>{0x38, 0xB8}));
   EXPECT_TRUE(w.IsFullscreen());
   EXPECT_FALSE(got.closed);
+}
+
+// A program on its own with a window in real time presents each picture at
+// its retrace, and a picture that did not change is not presented again.
+TEST_F(WindowTest, TheProgramsOwnWindowPresentsEachNewPictureAtItsRetrace) {
+  Config cfg;
+  cfg.clock = ClockMode::kRealTime;
+  cfg.display = DisplayKind::kWindow;
+  BootForTest(cfg);
+  g_presented.clear();
+  SetPresentObserver(RecordPresent);
+  const auto a = Plain(0x102030), b = Plain(0x405060);
+  int64_t t = 0;
+  for (const Picture* p : {a.get(), a.get(), a.get(), b.get(), b.get(), a.get()}) {
+    ASSERT_TRUE(DisplayWantsPicture());
+    DisplayRetrace(p, t += 14'285'714);
+  }
+  SetPresentObserver(nullptr);
+  EXPECT_EQ(g_presented, (std::vector<uint32_t>{0x102030, 0x405060, 0x102030}));
 }
 
 // Through the display sink: the window opens at the first retrace, Esc

@@ -155,8 +155,7 @@ int WaitServing(pid_t pid, bool window, Stopping& s) {
     }
     int wait_ms = s.signal != 0 || s.closed ? StopProgram(pid, s) : -1;
     if (window) {
-      timespec ts{0, 10'000'000};
-      nanosleep(&ts, nullptr);
+      WaitForFrontWindow();
     } else {
       // The progress line moves on while the catch-up lasts.
       if (CatchUpPending() && (wait_ms < 0 || wait_ms > 10)) wait_ms = 10;
