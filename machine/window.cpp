@@ -1,7 +1,11 @@
 #include "machine/window.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -197,7 +201,7 @@ GlKind ProbeGlContext() {
   return kind;
 }
 
-GlKind ProbeGl() {
+GlKind ProbeGlHere() {
   GlKind kind = ProbeGlContext();
   if (kind == GlKind::kNone) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -209,18 +213,41 @@ GlKind ProbeGl() {
   return kind;
 }
 
+// The probe runs in a child process with a display connection of its own:
+// the GL driver it loads stays loaded for the life of the connection (a CPU
+// rasterizer with a worker thread per core and tens of megabytes), and a
+// driver that crashes takes only the child with it. Before this process
+// starts SDL's video, so that the child shares no connection with it.
+GlKind ProbeGl() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return ProbeGlHere();
+  constexpr int kExitBase = 10;
+  const pid_t pid = fork();
+  if (pid < 0) return GlKind::kNone;
+  if (pid == 0) {
+    const GlKind kind = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? ProbeGlHere() : GlKind::kNone;
+    _exit(kExitBase + int(kind));
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return GlKind::kNone;
+  }
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) - kExitBase : -1;
+  return code == int(GlKind::kSoftware) || code == int(GlKind::kHardware) ? GlKind(code)
+                                                                          : GlKind::kNone;
+}
+
 // A GPU keeps SDL's own choice (its GL renderers). Without one, GL is a
 // rasterizer on the CPU, and SDL's window framebuffer would go through it
 // too: the software renderer drawing straight into the window's shared
 // memory image costs a fraction of that. A renderer the user named in
-// SDL_RENDER_DRIVER is left to SDL.
-SDL_Renderer* CreateRenderer(SDL_Window* window) {
+// SDL_RENDER_DRIVER is left to SDL. Decided before SDL's video starts.
+bool ChooseSoftwareRenderer() {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if ((asked && *asked) || ProbeGl() == GlKind::kHardware) return SDL_CreateRenderer(window, -1, 0);
+  if ((asked && *asked) || ProbeGl() == GlKind::kHardware) return false;
   // Read when the window's framebuffer is made, by the software renderer;
   // the user's SDL_FRAMEBUFFER_ACCELERATION still wins.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return true;
 }
 
 // The picture's RGB bytes as 32-bit pixels of SDL_PIXELFORMAT_RGB888, the
@@ -274,6 +301,7 @@ bool WindowPresenter::Open(const WindowOptions& options, std::string* error) {
   // Ctrl+C in the terminal stops the program as usual; SDL would turn it
   // into a window-close event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const bool software = ChooseSoftwareRenderer();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();
     return false;
@@ -295,7 +323,8 @@ bool WindowPresenter::Open(const WindowOptions& options, std::string* error) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (impl_->window) impl_->renderer = CreateRenderer(impl_->window);
+  if (impl_->window)
+    impl_->renderer = SDL_CreateRenderer(impl_->window, -1, software ? SDL_RENDERER_SOFTWARE : 0);
   if (!impl_->renderer) {
     if (error) *error = SDL_GetError();
     Close();
