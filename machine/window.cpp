@@ -1,5 +1,6 @@
 #include "machine/window.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,34 +217,74 @@ GlKind ProbeGlHere() {
 // The probe runs in a child process with a display connection of its own:
 // the GL driver it loads stays loaded for the life of the connection (a CPU
 // rasterizer with a worker thread per core and tens of megabytes), and a
-// driver that crashes takes only the child with it. Before this process
-// starts SDL's video, so that the child shares no connection with it.
-GlKind ProbeGl() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return ProbeGlHere();
-  constexpr int kExitBase = 10;
-  const pid_t pid = fork();
-  if (pid < 0) return GlKind::kNone;
-  if (pid == 0) {
-    const GlKind kind = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? ProbeGlHere() : GlKind::kNone;
-    _exit(kExitBase + int(kind));
+// driver that crashes takes only the child with it. It starts before this
+// process starts SDL's video, so that the two share no connection, and the
+// child keeps its connection until Release, after this process has made its
+// own: an X server that loses its last client resets itself and refuses
+// connections meanwhile.
+class GlProbe {
+ public:
+  GlKind Run() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return ProbeGlHere();
+    int result[2], release[2];
+    if (pipe2(result, O_CLOEXEC) != 0) return GlKind::kNone;
+    if (pipe2(release, O_CLOEXEC) != 0) {
+      CloseBoth(result);
+      return GlKind::kNone;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(result[0]);
+      close(release[1]);  // so that the parent's close is the end of the file
+      const auto kind =
+          uint8_t(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? ProbeGlHere() : GlKind::kNone);
+      char c = 0;
+      if (write(result[1], &kind, 1) == 1) {
+        while (read(release[0], &c, 1) < 0 && errno == EINTR) {
+        }
+      }
+      _exit(0);
+    }
+    close(result[1]);
+    close(release[0]);
+    release_fd_ = release[1];
+    uint8_t kind = uint8_t(GlKind::kNone);
+    ssize_t n = -1;
+    while (pid_ > 0 && (n = read(result[0], &kind, 1)) < 0 && errno == EINTR) {
+    }
+    close(result[0]);
+    if (n != 1 || kind > uint8_t(GlKind::kHardware)) return GlKind::kNone;
+    return GlKind(kind);
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return GlKind::kNone;
+  // Lets the child end, and reaps it.
+  void Release() {
+    if (release_fd_ >= 0) close(release_fd_);
+    release_fd_ = -1;
+    if (pid_ > 0) {
+      while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    pid_ = -1;
   }
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) - kExitBase : -1;
-  return code == int(GlKind::kSoftware) || code == int(GlKind::kHardware) ? GlKind(code)
-                                                                          : GlKind::kNone;
-}
+  ~GlProbe() { Release(); }
+
+ private:
+  static void CloseBoth(int fds[2]) {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  pid_t pid_ = -1;
+  int release_fd_ = -1;
+};
 
 // A GPU keeps SDL's own choice (its GL renderers). Without one, GL is a
 // rasterizer on the CPU, and SDL's window framebuffer would go through it
 // too: the software renderer drawing straight into the window's shared
 // memory image costs a fraction of that. A renderer the user named in
 // SDL_RENDER_DRIVER is left to SDL. Decided before SDL's video starts.
-bool ChooseSoftwareRenderer() {
+bool ChooseSoftwareRenderer(GlProbe& probe) {
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if ((asked && *asked) || ProbeGl() == GlKind::kHardware) return false;
+  if ((asked && *asked) || probe.Run() == GlKind::kHardware) return false;
   // Read when the window's framebuffer is made, by the software renderer;
   // the user's SDL_FRAMEBUFFER_ACCELERATION still wins.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -301,8 +342,11 @@ bool WindowPresenter::Open(const WindowOptions& options, std::string* error) {
   // Ctrl+C in the terminal stops the program as usual; SDL would turn it
   // into a window-close event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  const bool software = ChooseSoftwareRenderer();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  GlProbe probe;
+  const bool software = ChooseSoftwareRenderer(probe);
+  const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  probe.Release();
+  if (!video) {
     if (error) *error = SDL_GetError();
     return false;
   }
