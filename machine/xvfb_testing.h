@@ -44,6 +44,8 @@ class XvfbForTest {
 
  private:
   // Starts Xvfb on a free display; it writes the display number to the pipe.
+  // Without -noreset the server resets whenever its last client leaves, and
+  // a window opened again at once (a test's second window) finds it gone.
   static std::string Spawn() {
     int fds[2];
     if (pipe(fds) != 0) return "no pipe";
@@ -53,7 +55,7 @@ class XvfbForTest {
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-             "tcp", static_cast<char*>(nullptr));
+             "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
