@@ -224,7 +224,8 @@ TEST(PcRunTest, AFailingProgramEndsTheRunWithItsMessageAndCode) {
 
 // The run starts the trace afresh (what an earlier run left, even cut off
 // inside a line, is gone); each of its programs continues it. A relative
-// path names the file in pc's directory, not in the programs'.
+// path names the file in pc's directory, not in the programs', and so does
+// the snapshot directory when none is given.
 TEST(PcRunTest, TheRunStartsTheTraceAfresh) {
   Scratch s;
   const std::string trace = s.path + "/trace.txt";
@@ -232,13 +233,21 @@ TEST(PcRunTest, TheRunStartsTheTraceAfresh) {
   const runtime::ChildRun r =
       runtime::RunExecutable(kPc, s.path, {"PATH=/usr/bin:/bin", "TMPDIR=" + s.path},
                              {"--fast", "--headless", "--song-start=34:60", "--song-factor=8",
-                              "--trace=trace.txt", "run", "objects", "phong"});
+                              "--trace=trace.txt", "--snap-at=60:0", "run", "objects", "phong"});
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   const std::vector<TraceLine> lines = ReadTrace(trace);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front().order * 64 + lines.front().row, 34 * 64 + 61);
   EXPECT_EQ(lines.back().order, 62);
   EXPECT_FALSE(fs::exists(kData + "/trace.txt"));
+  auto snapshots_in = [](const std::string& dir) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+      n += e.path().filename().string().rfind("snap-060-00-", 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(snapshots_in(s.path), 2);  // raw and as displayed
+  EXPECT_EQ(snapshots_in(kData), 0);
 }
 
 // A trace that cannot be written is said once, by the program that found

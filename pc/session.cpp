@@ -30,16 +30,27 @@ extern char** environ;
 namespace pc {
 namespace {
 
-// A trace given relative to our directory: the programs run in the data
-// directory, and the file must be the one this run starts.
-void MakeTraceAbsolute(std::vector<std::string>& env) {
-  constexpr std::string_view kTrace = "VPC_TRACE=";
+// A path given relative to our directory, as the programs (which run in the
+// data directory) must see it.
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.string();
+}
+
+// The trace and the snapshots go where they would go from our directory, not
+// into the data directory the programs run in: a relative trace must also be
+// the file this run starts. Without a snapshot directory, "." is ours.
+void MakeOutputPathsAbsolute(std::vector<std::string>& env) {
+  bool snap_dir = false;
   for (std::string& s : env) {
-    if (!s.starts_with(kTrace) || s.size() == kTrace.size() || s[kTrace.size()] == '/') continue;
-    std::error_code ec;
-    const std::filesystem::path p = std::filesystem::absolute(s.substr(kTrace.size()), ec);
-    if (!ec) s = std::string(kTrace) + p.string();
+    for (const std::string_view name : {"VPC_TRACE=", "VPC_SNAP_DIR="}) {
+      if (!s.starts_with(name) || s.size() == name.size()) continue;
+      snap_dir = snap_dir || name == "VPC_SNAP_DIR=";
+      s = std::string(name) + Absolute(s.substr(name.size()));
+    }
   }
+  if (!snap_dir) env.push_back("VPC_SNAP_DIR=" + Absolute("."));
 }
 
 // The environment of the children: ours with the options' settings on top.
@@ -59,7 +70,7 @@ std::vector<std::string> ChildEnvironment(const Options& o, const std::string& m
   env.push_back("VPC_MACHINE=" + machine_file);
   env.push_back(std::string("VPC_DISPLAY=") + (window ? "shared" : "none"));
   env.push_back("COMSPEC=" + comspec);
-  MakeTraceAbsolute(env);
+  MakeOutputPathsAbsolute(env);
   return env;
 }
 
@@ -174,14 +185,6 @@ void RestoreTimer() {
   machine::PitWrite(0x40, 0x00);
   machine::PitWrite(0x40, 0x00);
   machine::SetIntVec(0x1C, machine::BiosDummyHandler());
-}
-
-// A path given relative to our directory, as the programs (which run in the
-// data directory) must see it.
-std::string Absolute(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path p = std::filesystem::absolute(path, ec);
-  return ec ? path : p.string();
 }
 
 // After a program could not write the trace (it said so), the rest of the
