@@ -29,18 +29,6 @@ const std::string kPc = std::string(PRESENT_BUILD_DIR) + "/pc/pc";
 const std::string kObjects = std::string(PRESENT_BUILD_DIR) + "/objects/objects";
 const std::string kData = std::string(PRESENT_BUILD_DIR) + "/data";
 
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char t[] = "/tmp/pc_machine_test_XXXXXX";
-    path = mkdtemp(t) ? t : "/tmp";
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -83,7 +71,7 @@ void Poke(std::string& bytes, size_t offset, T value) {
 }
 
 TEST(MachineFileTest, AFileThatIsNotAMachineIsRefusedAndLeftAsItWas) {
-  Scratch s;
+  runtime::ScratchDir s;
   const std::string notes = s.path + "/notes.txt", link = s.path + "/link", fifo = s.path + "/fifo";
   const std::string dir = s.path + "/dir";
   Spit(notes, "shopping: eggs, flour\n");
@@ -112,7 +100,7 @@ TEST(MachineFileTest, AFileThatIsNotAMachineIsRefusedAndLeftAsItWas) {
 }
 
 TEST(MachineFileTest, ANewMachineFileIsPrivateToItsOwner) {
-  Scratch s;
+  runtime::ScratchDir s;
   const std::string m = s.path + "/machine";
   MakeMachine(m);
   struct stat st {};
@@ -122,7 +110,7 @@ TEST(MachineFileTest, ANewMachineFileIsPrivateToItsOwner) {
 }
 
 TEST(MachineFileTest, ARelativePathNamesOneMachineForTheFrontEndAndItsPrograms) {
-  Scratch s;
+  runtime::ScratchDir s;
   const runtime::ChildRun r =
       runtime::RunExecutable(kPc, s.path, {"PATH=/usr/bin:/bin"},
                              {"--fast", "--headless", "--song-start=61:56", "--song-factor=8",
@@ -137,7 +125,7 @@ TEST(MachineFileTest, ARelativePathNamesOneMachineForTheFrontEndAndItsPrograms) 
 }
 
 TEST(MachineFileTest, ABrokenMachineFileIsRefusedAndLeftAsItWas) {
-  Scratch s;
+  runtime::ScratchDir s;
   const std::string m = s.path + "/machine";
   const std::string good = MakeMachine(m);
   ASSERT_EQ(good.size(), sizeof(machine::MachineState));
@@ -185,7 +173,7 @@ struct SmallFileSystem {
 };
 
 TEST(MachineFileTest, NoRoomForTheMachineFileIsOneLineAndLeavesNothing) {
-  Scratch s;
+  runtime::ScratchDir s;
   SmallFileSystem small(s.path + "/small");
   if (!small.mounted) GTEST_SKIP() << "mounting a small tmpfs needs root: " << std::strerror(errno);
   const std::string m = small.dir + "/machine";
@@ -207,7 +195,7 @@ void HoldMachine(const std::string& m) {
 }
 
 TEST(MachineFileTest, ASecondRunOnAHeldMachineFileIsRefused) {
-  Scratch s;
+  runtime::ScratchDir s;
   const std::string m = s.path + "/machine";
   MakeMachine(m);
   HoldMachine(m);

@@ -26,21 +26,9 @@ namespace fs = std::filesystem;
 const std::string kPc = std::string(PRESENT_BUILD_DIR) + "/pc/pc";
 const std::string kData = std::string(PRESENT_BUILD_DIR) + "/data";
 
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char t[] = "/tmp/pc_test_XXXXXX";
-    path = mkdtemp(t) ? t : "/tmp";
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-};
-
 // The runs keep their run directories in a scratch directory of the test's.
 runtime::ChildRun RunPc(const std::vector<std::string>& args) {
-  static const Scratch tmp;
+  static const runtime::ScratchDir tmp;
   return runtime::RunExecutable(kPc, "/", {"PATH=/usr/bin:/bin", "TMPDIR=" + tmp.path}, args);
 }
 
@@ -74,7 +62,7 @@ void AttachMachine(const std::string& file) {
 }
 
 TEST(PcRunTest, ObjectsThenPhongOnOneSongAndOneClock) {
-  Scratch s;
+  runtime::ScratchDir s;
   const std::string trace = s.path + "/trace.txt", mach = s.path + "/machine";
   const runtime::ChildRun r =
       RunPc({"--fast", "--headless", "--song-start=30", "--song-factor=8", "--trace=" + trace,
@@ -132,7 +120,7 @@ std::map<std::string, int> Snapshots(const std::string& dir) {
 class ShowFromPositionTest : public ::testing::Test {
  protected:
   struct Show {
-    Scratch dir;
+    runtime::ScratchDir dir;
     runtime::ChildRun run;
     std::string trace() const { return dir.path + "/trace.txt"; }
   };
@@ -205,7 +193,7 @@ TEST_F(ShowFromPositionTest, TraceBeginsAtThePositionWithTheWholeShowsLines) {
 }
 
 TEST(PcRunTest, AFailingProgramEndsTheRunWithItsMessageAndCode) {
-  Scratch s;
+  runtime::ScratchDir s;
   for (const auto& e : fs::directory_iterator(kData)) {
     if (e.path().filename() != "storus2.nor") fs::copy_file(e.path(), s.path / e.path().filename());
   }
@@ -227,7 +215,7 @@ TEST(PcRunTest, AFailingProgramEndsTheRunWithItsMessageAndCode) {
 // path names the file in pc's directory, not in the programs', and so does
 // the snapshot directory when none is given.
 TEST(PcRunTest, TheRunStartsTheTraceAfresh) {
-  Scratch s;
+  runtime::ScratchDir s;
   const std::string trace = s.path + "/trace.txt";
   { std::ofstream(trace) << "an earlier run\nt=9 pos=3"; }
   const runtime::ChildRun r =
@@ -254,7 +242,7 @@ TEST(PcRunTest, TheRunStartsTheTraceAfresh) {
 // out; the run goes on to its end without the trace and ends with 74.
 TEST(PcRunTest, ATraceThatCannotBeWrittenIsSaidOnceAndTheRunEndsWith74) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  Scratch s;
+  runtime::ScratchDir s;
   const std::string mach = s.path + "/machine";
   const runtime::ChildRun r =
       RunPc({"--fast", "--headless", "--song-start=34:60", "--song-factor=8", "--trace=/dev/full",

@@ -38,18 +38,9 @@ const std::string kPc = kBuild + "/pc/pc";
 constexpr int kLimitS = 60;
 
 // A scratch directory with an empty TMPDIR of its own in it.
-struct Scratch {
-  std::string path, tmp;
-  Scratch() {
-    char t[] = "/tmp/pc_stop_XXXXXX";
-    path = mkdtemp(t) ? t : "/tmp/pc_stop";
-    tmp = path + "/tmp";
-    fs::create_directory(tmp);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+struct Scratch : runtime::ScratchDir {
+  std::string tmp = path + "/tmp";
+  Scratch() { fs::create_directory(tmp); }
   std::vector<std::string> Env() const { return {"PATH=/usr/bin:/bin", "TMPDIR=" + tmp}; }
 };
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "machine/config.h"
@@ -154,6 +155,17 @@ ShortLink::~ShortLink() {
   if (dir_.empty()) return;
   if (!path.empty()) unlink(path.c_str());
   rmdir(dir_.c_str());
+}
+
+ScratchDir::ScratchDir(const std::string& prefix) {
+  std::string templ = "/tmp/" + prefix + "-XXXXXX";
+  path = mkdtemp(templ.data()) ? templ : "/tmp";
+}
+
+ScratchDir::~ScratchDir() {
+  if (path == "/tmp") return;
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
 }
 
 void BootTestMachine() {

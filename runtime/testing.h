@@ -60,6 +60,16 @@ struct ShortLink {
   std::string dir_;
 };
 
+// A scratch directory under /tmp (/tmp/PREFIX-XXXXXX), removed with all it
+// holds when the object goes.
+struct ScratchDir {
+  explicit ScratchDir(const std::string& prefix = "scratch");
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string path;  // "/tmp" when it could not be made
+};
+
 // A fresh private machine for a test: deterministic clock, no display sink,
 // otherwise the default configuration.
 void BootTestMachine();
