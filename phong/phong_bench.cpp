@@ -138,9 +138,8 @@ void BM_PhongMeshFrame(benchmark::State& state) {
   size_t k = 0;
   for (auto _ : state) {
     const Frame& f = s.frames[k++ % s.frames.size()];
-    DrawMeshFrame(MeshFrame{PhongMesh.faces, kFaces, f.work.data(), f.normals.data(),
-                            depth.data(), Vec3{-1512, 0, 0}, Vec3{-1512, 0, 0}, s.buf_seg,
-                            s.light_map});
+    DrawMeshFrame(MeshFrame{PhongMesh.faces, kFaces, f.work.data(), f.normals.data(), depth.data(),
+                            Vec3{-1512, 0, 0}, Vec3{-1512, 0, 0}, s.buf_seg, s.light_map});
     benchmark::ClobberMemory();
   }
 }
@@ -155,9 +154,9 @@ void BM_PhongPartFrame(benchmark::State& state) {
     LoadCaption();
     const auto t0 = std::chrono::steady_clock::now();
     PhongPart();
-    ns += double(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                     std::chrono::steady_clock::now() - t0)
-                     .count());
+    ns += double(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0)
+            .count());
     frames += PartFrames;
   }
   state.counters["ns_per_frame"] = ns / frames;

@@ -33,6 +33,31 @@ constexpr int16_t Div16(int16_t a, int16_t b) {
   return Wrap16(int32_t(a) / b);
 }
 
+// Div16 for a divisor of 1..kShortDivisorMax (the row counts and span widths
+// of a screen triangle), by a multiplication with the divisor's reciprocal
+// rounded up to 32 fraction bits. Exact for every 16-bit dividend: with
+// m = 2^32/d + e (0 < e <= 1), |a| * m / 2^32 exceeds |a|/d by less than
+// 2^16/2^32 <= 1/d, too little to reach the next multiple of 1/d above a
+// quotient's fraction, so the integer part is that of |a|/d. Any other
+// divisor goes to Div16.
+constexpr int16_t kShortDivisorMax = 320;
+struct ShortReciprocals {
+  uint64_t m[kShortDivisorMax + 1];
+  constexpr ShortReciprocals() : m{} {
+    for (uint32_t d = 1; d <= uint32_t(kShortDivisorMax); ++d) m[d] = (uint64_t(1) << 32) / d + 1;
+  }
+};
+inline constexpr ShortReciprocals kShortReciprocals{};
+// floor(mag / d) for mag < 65536 and d in 1..kShortDivisorMax.
+constexpr uint32_t QuotientShort(uint32_t mag, uint32_t d) {
+  return uint32_t((uint64_t(mag) * kShortReciprocals.m[d]) >> 32);
+}
+constexpr int16_t Div16Short(int16_t a, int16_t d) {
+  if (d < 1 || d > kShortDivisorMax) return Div16(a, d);
+  const uint32_t q = QuotientShort(a < 0 ? uint32_t(-int32_t(a)) : uint32_t(a), uint32_t(d));
+  return Wrap16(a < 0 ? -int32_t(q) : int32_t(q));
+}
+
 constexpr int32_t Wrap32(int64_t x) {
   return int32_t(uint32_t(uint64_t(x)));
 }

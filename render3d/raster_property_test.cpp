@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -12,9 +13,87 @@
 #include "machine/memory.h"
 #include "machine/state.h"
 #include "render3d/detail.h"
+#include "render3d/fixed.h"
 #include "render3d/render3d.h"
 
 namespace {
+
+using fixed::Wrap16;
+
+// The textured filler written the plain way, a pixel and a division at a
+// time, into a 65536-byte copy of the segment.
+struct PlainVertex {
+  int16_t x, y, u, v;
+};
+
+int16_t W16(int32_t x) {
+  return Wrap16(x);
+}
+
+void PlainSpan(std::vector<uint8_t>& f, const uint8_t* tex, int32_t y, uint16_t L, uint16_t R,
+               uint16_t u, uint16_t v, int16_t du, int16_t dv) {
+  const int16_t n = W16(int32_t(R >> 6) - int32_t(L >> 6) + 1);
+  uint16_t o = uint16_t(y * 320 + (L >> 6));
+  for (int16_t i = 0; i < n; ++i) {
+    f[o] = tex[(v & 0xFF00) | (u >> 8)];
+    u = uint16_t(u + du);
+    v = uint16_t(v + dv);
+    o = uint16_t(o + 1);
+  }
+}
+
+void PlainFill(std::vector<uint8_t>& f, const uint8_t* tex, PlainVertex a, PlainVertex b,
+               PlainVertex c) {
+  PlainVertex top, mid, bot;
+  const PlainVertex& lo = a.y < b.y ? a : b;
+  const PlainVertex& hi = a.y < b.y ? b : a;
+  if (c.y < lo.y) {
+    top = c, mid = lo, bot = hi;
+  } else if (c.y > hi.y) {
+    top = lo, mid = hi, bot = c;
+  } else {
+    top = lo, mid = c, bot = hi;
+  }
+  if (bot.y == top.y) return;
+  const int32_t t = (mid.y - top.y) * 256 / (bot.y - top.y);
+  const int16_t xl = W16(top.x + ((W16(bot.x - top.x) * t) >> 8));
+  const int16_t vl = W16(top.v + ((W16(bot.v - top.v) * t) >> 8));
+  const int16_t ul = W16(top.u + ((W16(bot.u - top.u) * t) >> 8));
+  auto frac = [](int32_t d) { return W16(W16(d) * 256); };
+  auto sx = [](PlainVertex p, PlainVertex q) {
+    return W16(W16(W16(q.x - p.x) * 64) / W16(q.y - p.y + 1));
+  };
+  auto sv = [&](PlainVertex p, PlainVertex q) { return W16(frac(q.v - p.v) / W16(q.y - p.y + 1)); };
+  auto su = [&](PlainVertex p, PlainVertex q) { return W16(frac(q.u - p.u) / W16(q.y - p.y + 1)); };
+  const bool left = mid.x < xl;
+  const int16_t w = left ? W16(xl - mid.x + 1) : W16(mid.x - xl + 1);
+  const int16_t dv = W16((left ? frac(vl - mid.v) : frac(mid.v - vl)) / w);
+  const int16_t du = W16((left ? frac(ul - mid.u) : frac(mid.u - ul)) / w);
+  uint16_t L = uint16_t(top.x * 64), R = L, LV = uint16_t(frac(top.v)), LU = uint16_t(frac(top.u));
+  const PlainVertex& lside = left ? mid : bot;  // where the upper left side runs to
+  const int16_t lsx = sx(top, lside), lsv = sv(top, lside), lsu = su(top, lside);
+  const int16_t rsx = left ? sx(top, bot) : sx(top, mid);
+  for (int32_t y = top.y; y <= mid.y; ++y) {
+    PlainSpan(f, tex, y, L, R, LU, LV, du, dv);
+    L = uint16_t(L + lsx), LV = uint16_t(LV + lsv), LU = uint16_t(LU + lsu);
+    R = uint16_t(R + rsx);
+  }
+  int16_t lsx2 = lsx, lsv2 = lsv, lsu2 = lsu, rsx2 = rsx;
+  if (left) {
+    R = uint16_t(R - rsx);
+    L = uint16_t(mid.x * 64), LV = uint16_t(frac(mid.v)), LU = uint16_t(frac(mid.u));
+    lsx2 = sx(mid, bot), lsv2 = sv(mid, bot), lsu2 = su(mid, bot);
+  } else {
+    L = uint16_t(L - lsx), LV = uint16_t(LV - lsv), LU = uint16_t(LU - lsu);
+    R = uint16_t(mid.x * 64);
+    rsx2 = sx(mid, bot);
+  }
+  for (int32_t y = mid.y; y <= bot.y; ++y) {
+    PlainSpan(f, tex, y, L, R, LU, LV, du, dv);
+    L = uint16_t(L + lsx2), LV = uint16_t(LV + lsv2), LU = uint16_t(LU + lsu2);
+    R = uint16_t(R + rsx2);
+  }
+}
 
 constexpr uint16_t kSeg = 0x2000;
 constexpr uint32_t kGuard = 4096;
@@ -109,6 +188,34 @@ TEST_F(RasterProperty, TexturedTrianglesStayInTheirClippedBox) {
     drawn += Check(t, 0, "textured") > 0;
   }
   EXPECT_GT(drawn, 1000);  // the test exercised real fills
+}
+
+// On-screen triangles of every size, from a pixel or two to the whole screen,
+// on a frame of random bytes and the earlier triangles: the filler leaves the segment as the plain
+// form does, byte for byte.
+TEST_F(RasterProperty, TexturedFillerEqualsThePlainForm) {
+  std::vector<uint8_t> want(65536);
+  uint8_t* seg = machine::SegBase(kSeg);
+  for (uint32_t k = 0; k < 65536; ++k) seg[k] = uint8_t(rng_());  // what draws accumulate on
+  for (int n = 0; n < 30000 && !HasFailure(); ++n) {
+    const int size = std::array<int, 5>{3, 12, 40, 120, 320}[n % 5];
+    const int cx = int(rng_() % 320), cy = int(rng_() % 200);
+    PlainVertex p[3];
+    for (PlainVertex& q : p) {
+      q.x = int16_t(std::clamp(cx + int(rng_() % uint32_t(size)) - size / 2, 0, 319));
+      q.y = int16_t(std::clamp(cy + int(rng_() % uint32_t(size)) - size / 2, 0, 199));
+      // Mostly 0..255, as the parts pass them; now and then any 16-bit value.
+      q.u = int16_t(rng_() % 8 ? rng_() % 256 : uint16_t(rng_()));
+      q.v = int16_t(rng_() % 8 ? rng_() % 256 : uint16_t(rng_()));
+    }
+    want.assign(seg, seg + 65536);
+    ActiveTexture = tex_.data();
+    FillTexturedTriangle(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[0].v, p[0].u, p[1].v,
+                         p[1].u, p[2].v, p[2].u, kSeg);
+    PlainFill(want, tex_.data(), p[0], p[1], p[2]);
+    ASSERT_EQ(0, std::memcmp(seg, want.data(), 65536))
+        << Describe({{p[0].x, p[1].x, p[2].x}, {p[0].y, p[1].y, p[2].y}, {}, {}});
+  }
 }
 
 TEST_F(RasterProperty, GouraudTrianglesStayInTheirClippedBox) {
