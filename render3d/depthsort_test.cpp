@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -58,6 +60,48 @@ void PlainQuickSort(std::vector<DepthEntry>& A, int L, int R) {
   } while (i <= j);
   if (i < R) PlainQuickSort(A, i, R);
   if (j > L) PlainQuickSort(A, L, j);
+}
+
+// Keys of several shapes, at sizes around the ones where the partition
+// changes its way of working (62 and 63 entries, multiples of 16) and up to
+// beyond the largest mesh: the order of equal keys, and every entry, must be
+// those of the two-call scheme.
+TEST(DepthSort, OrderOfTheTwoCallScheme) {
+  std::mt19937 rng(1234);
+  const struct {
+    const char* shape;
+    std::function<int32_t(int k, int n)> key;
+  } shapes[] = {
+      {"few values", [&](int, int) { return int32_t(rng() % 7) - 3; }},
+      {"many equal", [&](int, int) { return int32_t(rng() % 50) - 25; }},
+      {"wide", [&](int, int) { return int32_t(rng() % 3000) - 1500; }},
+      {"all equal", [&](int, int) { return 5; }},
+      {"ascending runs", [&](int k, int) { return k / 3; }},
+      {"descending", [&](int k, int n) { return n - k; }},
+      {"smooth rings",  // like a mesh's faces in order: waves with noise
+       [&](int k, int) {
+         return int32_t(300 * std::sin(k / 40.0) + 40 * std::sin(k / 3.0)) + int32_t(rng() % 5);
+       }},
+      {"full range", [&](int, int) { return int32_t(rng()); }},
+  };
+  const int sizes[] = {2,  3,  4,  5,  17, 31,  32,  33,   61,   62,  63,
+                       64, 65, 95, 96, 97, 128, 300, 1120, 1243, 3000};
+  for (const auto& sh : shapes) {
+    for (const int n : sizes) {
+      for (int round = 0; round < 4; ++round) {
+        std::vector<int32_t> keys(n);
+        for (int k = 0; k < n; ++k) keys[k] = sh.key(k, n);
+        std::vector<DepthEntry> want = Entries(keys), got = want;
+        PlainQuickSort(want, 0, n - 1);
+        SortByDepth(got.data(), uint16_t(n));
+        for (int k = 0; k < n; ++k) {
+          ASSERT_EQ(int(got[k].Face), int(want[k].Face))
+              << sh.shape << ", " << n << " keys, at " << k;
+          ASSERT_EQ(int32_t(got[k].Depth), int32_t(want[k].Depth));
+        }
+      }
+    }
+  }
 }
 
 TEST(DepthSort, BoundedFormGivesTheOrderOfTheTwoCallScheme) {
