@@ -8,7 +8,7 @@
 #include "render3d/fixed.h"
 #include "render3d/render3d.h"
 
-using fixed::Div16;
+using fixed::Div16Short;
 using fixed::Shl16;
 using fixed::Sub16;
 using fixed::Wrap16;
@@ -34,8 +34,8 @@ Edge EdgeFrom(const GVertex& p, const GVertex& q) {
   Edge e;
   e.x = uint16_t(Shl16(p.X, 6));
   e.c = uint16_t(Shl16(p.C, 8));
-  e.sx = Div16(Shl16(Sub16(q.X, p.X), 6), rows);
-  e.sc = Div16(Shl16(Sub16(q.C, p.C), 8), rows);
+  e.sx = Div16Short(Shl16(Sub16(q.X, p.X), 6), rows);
+  e.sc = Div16Short(Shl16(Sub16(q.C, p.C), 8), rows);
   return e;
 }
 
@@ -44,20 +44,27 @@ Edge EdgeFrom(const GVertex& p, const GVertex& q) {
 using Acc8 = uint16_t __attribute__((vector_size(16)));
 using Pix8 = uint8_t __attribute__((vector_size(8)));
 
-// n pixels from d on: pixel i is the high byte of c + i*dc (mod 65536).
+// n pixels (n >= 1) from d on: pixel i is the high byte of c + i*dc (mod
+// 65536), eight at a time. The last group of one to eight is merged into the
+// bytes there, so a short span costs one group and no loop; the bytes after
+// the span are written back unchanged, so up to 7 bytes past it must lie in
+// the frame's segment.
 inline void SpanPixels(uint8_t* d, int32_t n, uint16_t c, uint16_t dc) {
-  int32_t i = 0;
-  if (n >= 8) {
-    Acc8 a;
-    for (int k = 0; k < 8; ++k) a[k] = uint16_t(c + k * dc);
-    const Acc8 step = Acc8{} + uint16_t(8 * dc);
-    for (; i + 8 <= n; i += 8) {
-      const Pix8 p = __builtin_convertvector(a >> 8, Pix8);
-      std::memcpy(d + i, &p, sizeof p);
-      a += step;
-    }
+  Acc8 a;
+  for (int k = 0; k < 8; ++k) a[k] = uint16_t(c + k * dc);
+  const Acc8 step = Acc8{} + uint16_t(8 * dc);
+  for (; n > 8; n -= 8, d += 8) {
+    const Pix8 p = __builtin_convertvector(a >> 8, Pix8);
+    std::memcpy(d, &p, sizeof p);
+    a += step;
   }
-  for (; i < n; ++i) d[i] = uint8_t(uint16_t(c + uint32_t(i) * dc) >> 8);
+  const Pix8 p = __builtin_convertvector(a >> 8, Pix8);
+  uint64_t w, old;
+  std::memcpy(&w, &p, 8);
+  std::memcpy(&old, d, 8);
+  const uint64_t keep = ~uint64_t(0) << (8 * n - 1) << 1;  // n = 8 keeps nothing
+  w = (old & keep) | (w & ~keep);
+  std::memcpy(d, &w, 8);
 }
 
 // Span of row y. The original wrote the odd first pixel alone and the rest
@@ -69,7 +76,7 @@ void Span(int16_t y, uint16_t L, uint16_t R, uint16_t c) {
   if (n <= 0) return;
   const uint16_t o = uint16_t(uint32_t(uint16_t(y)) * 320u + xs);
   const uint16_t dc = uint16_t(SpanDC);
-  if (uint32_t(o) + uint32_t(n) <= 0x10000u) {
+  if (uint32_t(o) + uint32_t(n) + 7u <= 0x10000u) {
     SpanPixels(Frame + o, n, c, dc);
     return;
   }
@@ -134,7 +141,7 @@ void FillGouraudTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t
   const Edge longEdge = EdgeFrom(top, bot);
   if (mid.X < xl) {
     // Middle-left: the left side bends at Mid and carries the colour.
-    SpanDC = Div16(Shl16(Sub16(cl, mid.C), 8), Wrap16(int32_t(xl) - mid.X + 1));
+    SpanDC = Div16Short(Shl16(Sub16(cl, mid.C), 8), Wrap16(int32_t(xl) - mid.X + 1));
     Edge left = EdgeFrom(top, mid);
     uint16_t right = longEdge.x;
     Half(top.Y, mid.Y, left, right, longEdge.sx);
@@ -143,7 +150,7 @@ void FillGouraudTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t
     Half(mid.Y, bot.Y, left, right, longEdge.sx);
   } else {
     // Middle-right: the long edge is the left side and carries the colour.
-    SpanDC = Div16(Shl16(Sub16(mid.C, cl), 8), Wrap16(int32_t(mid.X) - xl + 1));
+    SpanDC = Div16Short(Shl16(Sub16(mid.C, cl), 8), Wrap16(int32_t(mid.X) - xl + 1));
     Edge left = longEdge;
     const Edge upperRight = EdgeFrom(top, mid);
     uint16_t right = upperRight.x;

@@ -95,6 +95,69 @@ void PlainFill(std::vector<uint8_t>& f, const uint8_t* tex, PlainVertex a, Plain
   }
 }
 
+// The Gouraud filler the plain way: a colour step a pixel, divisions as
+// written.
+struct PlainGVertex {
+  int16_t x, y, c;
+};
+
+void PlainGouraud(std::vector<uint8_t>& f, PlainGVertex a, PlainGVertex b, PlainGVertex c) {
+  PlainGVertex top, mid, bot;
+  const PlainGVertex& lo = a.y > b.y ? b : a;
+  const PlainGVertex& hi = a.y > b.y ? a : b;
+  if (c.y < lo.y) {
+    top = c, mid = lo, bot = hi;
+  } else if (c.y <= hi.y) {
+    top = lo, mid = c, bot = hi;
+  } else {
+    top = lo, mid = hi, bot = c;
+  }
+  const int16_t h = W16(bot.y - top.y);
+  int16_t xl = mid.x, cl = mid.c;
+  if (h != 0) {
+    xl = W16(top.x + (mid.y - top.y) * (bot.x - top.x) / h);
+    cl = W16(top.c + (mid.y - top.y) * W16(bot.c - top.c) / h);
+  }
+  auto sx = [](PlainGVertex p, PlainGVertex q) {
+    return W16(W16(W16(q.x - p.x) * 64) / W16(q.y - p.y + 1));
+  };
+  auto sc = [](PlainGVertex p, PlainGVertex q) {
+    return W16(W16(W16(q.c - p.c) * 256) / W16(q.y - p.y + 1));
+  };
+  const bool left = mid.x < xl;
+  const int16_t dc = left ? W16(W16(W16(cl - mid.c) * 256) / W16(xl - mid.x + 1))
+                          : W16(W16(W16(mid.c - cl) * 256) / W16(mid.x - xl + 1));
+  auto span = [&](int32_t y, uint16_t L, uint16_t R, uint16_t col) {
+    const int16_t n = W16(int32_t(R >> 6) - int32_t(L >> 6) + 1);
+    uint16_t o = uint16_t(y * 320 + (L >> 6));
+    for (int16_t i = 0; i < n; ++i, o = uint16_t(o + 1), col = uint16_t(col + dc)) {
+      f[o] = uint8_t(col >> 8);
+    }
+  };
+  uint16_t L = uint16_t(top.x * 64), R = L, C = uint16_t(W16(top.c * 256));
+  const PlainGVertex& lside = left ? mid : bot;
+  const int16_t lsx = sx(top, lside), lsc = sc(top, lside);
+  const int16_t rsx = left ? sx(top, bot) : sx(top, mid);
+  for (int32_t y = top.y; y <= mid.y; ++y) {
+    span(y, L, R, C);
+    L = uint16_t(L + lsx), C = uint16_t(C + lsc), R = uint16_t(R + rsx);
+  }
+  int16_t lsx2 = lsx, lsc2 = lsc, rsx2 = rsx;
+  if (left) {
+    R = uint16_t(R - rsx);
+    L = uint16_t(mid.x * 64), C = uint16_t(W16(mid.c * 256));
+    lsx2 = sx(mid, bot), lsc2 = sc(mid, bot);
+  } else {
+    L = uint16_t(L - lsx), C = uint16_t(C - lsc);
+    R = uint16_t(mid.x * 64);
+    rsx2 = sx(mid, bot);
+  }
+  for (int32_t y = mid.y; y <= bot.y; ++y) {
+    span(y, L, R, C);
+    L = uint16_t(L + lsx2), C = uint16_t(C + lsc2), R = uint16_t(R + rsx2);
+  }
+}
+
 constexpr uint16_t kSeg = 0x2000;
 constexpr uint32_t kGuard = 4096;
 
@@ -193,11 +256,11 @@ TEST_F(RasterProperty, TexturedTrianglesStayInTheirClippedBox) {
 // On-screen triangles of every size, from a pixel or two to the whole screen,
 // on a frame of random bytes and the earlier triangles: the filler leaves the segment as the plain
 // form does, byte for byte.
-TEST_F(RasterProperty, TexturedFillerEqualsThePlainForm) {
+TEST_F(RasterProperty, FillersEqualThePlainForms) {
   std::vector<uint8_t> want(65536);
   uint8_t* seg = machine::SegBase(kSeg);
   for (uint32_t k = 0; k < 65536; ++k) seg[k] = uint8_t(rng_());  // what draws accumulate on
-  for (int n = 0; n < 30000 && !HasFailure(); ++n) {
+  for (int n = 0; n < 60000 && !HasFailure(); ++n) {
     const int size = std::array<int, 5>{3, 12, 40, 120, 320}[n % 5];
     const int cx = int(rng_() % 320), cy = int(rng_() % 200);
     PlainVertex p[3];
@@ -209,11 +272,19 @@ TEST_F(RasterProperty, TexturedFillerEqualsThePlainForm) {
       q.v = int16_t(rng_() % 8 ? rng_() % 256 : uint16_t(rng_()));
     }
     want.assign(seg, seg + 65536);
-    ActiveTexture = tex_.data();
-    FillTexturedTriangle(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[0].v, p[0].u, p[1].v,
-                         p[1].u, p[2].v, p[2].u, kSeg);
-    PlainFill(want, tex_.data(), p[0], p[1], p[2]);
+    if (n % 2 == 0) {
+      ActiveTexture = tex_.data();
+      FillTexturedTriangle(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[0].v, p[0].u, p[1].v,
+                           p[1].u, p[2].v, p[2].u, kSeg);
+      PlainFill(want, tex_.data(), p[0], p[1], p[2]);
+    } else {
+      FillGouraudTriangle(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[0].u, p[1].u, p[2].u,
+                          kSeg);
+      PlainGouraud(want, {p[0].x, p[0].y, p[0].u}, {p[1].x, p[1].y, p[1].u},
+                   {p[2].x, p[2].y, p[2].u});
+    }
     ASSERT_EQ(0, std::memcmp(seg, want.data(), 65536))
+        << (n % 2 ? "gouraud " : "textured ")
         << Describe({{p[0].x, p[1].x, p[2].x}, {p[0].y, p[1].y, p[2].y}, {}, {}});
   }
 }
