@@ -38,6 +38,11 @@ void SleepUntilVirtual(int64_t t);
 // steps (a status bit that flips every few microseconds) sleeps about once
 // per slack, not once per step.
 void SleepBeforeEvent(int64_t t);
+// At a vertical retrace at t, before its picture goes to the sinks: when
+// someone watches (a window, or the front end's through the shared display),
+// sleeps until the wall clock reaches t, so each picture is shown at its own
+// time and the pictures come evenly, one wake-up a frame.
+void PaceRetrace(int64_t t);
 // Virtual time at which the pacing reads the wall clock next.
 int64_t NextWallCheckNs();
 // Anchors virtual now to the wall clock now.

@@ -13,10 +13,14 @@
 namespace machine {
 namespace {
 
-// How far virtual time may run ahead before the process sleeps: short enough
-// to keep frames on time, long enough not to sleep on every bus cycle or on
-// every short wait (a status bit that flips twice a scan line).
-constexpr int64_t kSlackNs = 2'000'000;
+// How far virtual time may run ahead before the process sleeps. Nothing a
+// user sees depends on it: a picture someone watches is held back to its own
+// time at its retrace (PaceRetrace), and the rest (the song position, the
+// trace) is virtual. Long enough that a busy part sleeps a few dozen times a
+// second rather than at every frame or every short wait (each wake-up costs
+// the host far more than the work it paces); short enough that the run keeps
+// step with the wall and a signal's stop comes at once.
+constexpr int64_t kSlackNs = 50'000'000;
 // The wall clock is read only after this much virtual time, so that busy
 // code (every video byte is a poll point) does not pay a clock read each.
 constexpr int64_t kCheckEveryNs = 1'000'000;
@@ -79,6 +83,10 @@ void SleepUntilVirtual(int64_t t) {
     if (!SleepUntilHost(g_next_pump_host_ns)) return;
   }
   if (SleepUntilHost(host)) g_wall_seen_ns = t;
+}
+
+void PaceRetrace(int64_t at) {
+  if (DisplayPacesFrames() && at - ReadWall() > 0) SleepUntilVirtual(at);
 }
 
 void SleepBeforeEvent(int64_t t) {

@@ -9,6 +9,7 @@
 #include "machine/bios_video.h"
 #include "machine/clock_internal.h"
 #include "machine/core_testing.h"
+#include "machine/display.h"
 #include "machine/interrupts.h"
 #include "machine/memory.h"
 #include "machine/ports.h"
@@ -198,26 +199,41 @@ int64_t AheadOfTheWallNs() {
 
 // The zoom's pacing: wait for the display to be active, then for the next
 // vertical retrace. Bit 0 flips twice a scan line, so each wait is hundreds
-// of steps from one status change to the next.
-TEST(RealTimeClock, WaitingOnTheStatusBitsSleepsAboutOncePerSlackNotPerStep) {
-  BootRealTime();
-  BiosSetMode(0x13);
-  const int64_t t0 = NowNs();
-  const uint64_t sleeps0 = RealTimeStatsForTest().sleeps;
-  int64_t most_ahead = 0;
-  for (int frame = 0; frame < 10; ++frame) {
-    while (In8(0x3DA) & 0x01) most_ahead = std::max(most_ahead, AheadOfTheWallNs());
-    while (!(In8(0x3DA) & 0x08)) most_ahead = std::max(most_ahead, AheadOfTheWallNs());
+// of steps from one status change to the next; sleeping at every step would
+// be about 900 sleeps a frame. Watched (here through the shared display the
+// front end's window reads), each retrace waits for the wall: one sleep a
+// frame, and virtual time is not ahead of the wall when the picture goes
+// out. Unwatched, the clock only keeps within its slack (50 ms) of the wall.
+TEST(RealTimeClock, WaitingOnTheStatusBitsSleepsOncePerFrameOrSlackNotPerStep) {
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "unwatched");
+    DisplayShutdown();
+    Config cfg = testing::DeterministicConfig();
+    cfg.clock = ClockMode::kRealTime;
+    cfg.display = watched ? DisplayKind::kShared : DisplayKind::kNone;
+    BootForTest(cfg);
+    BiosSetMode(0x13);
+    const int64_t t0 = NowNs();
+    const uint64_t sleeps0 = RealTimeStatsForTest().sleeps;
+    int64_t most_ahead = 0, most_ahead_in_retrace = 0;
+    for (int frame = 0; frame < 10; ++frame) {
+      while (In8(0x3DA) & 0x01) most_ahead = std::max(most_ahead, AheadOfTheWallNs());
+      while (!(In8(0x3DA) & 0x08)) most_ahead = std::max(most_ahead, AheadOfTheWallNs());
+      most_ahead_in_retrace = std::max(most_ahead_in_retrace, AheadOfTheWallNs());
+    }
+    const int64_t span = NowNs() - t0;
+    EXPECT_GT(span, 9 * 14'000'000);  // ten frames of 70 Hz
+    const uint64_t sleeps = RealTimeStatsForTest().sleeps - sleeps0;
+    if (watched) {
+      EXPECT_LE(sleeps, 11u);
+      EXPECT_LE(most_ahead_in_retrace, 1'000'000);
+    } else {
+      EXPECT_LE(sleeps, uint64_t(span / 50'000'000 + 1));
+      // The slack plus the interval between readings of the wall (1 ms).
+      EXPECT_LE(most_ahead, 51'000'000);
+    }
   }
-  const int64_t span = NowNs() - t0;
-  EXPECT_GT(span, 9 * 14'000'000);  // ten frames of 70 Hz
-  // After a sleep the wall has caught up; the next one needs virtual time
-  // more than the 2 ms slack ahead again. Sleeping at every step would be
-  // about 900 sleeps a frame.
-  EXPECT_LE(RealTimeStatsForTest().sleeps - sleeps0, uint64_t(span / 2'000'000 + 1));
-  // Never further ahead than the slack plus the interval between readings
-  // of the wall in busy code (1 ms).
-  EXPECT_LE(most_ahead, 3'000'000);
+  DisplayShutdown();
 }
 
 // No event for 300 ms (no timing on the CRT controller, the timer stopped,

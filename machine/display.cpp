@@ -159,6 +159,11 @@ bool DisplayWantsPicture() {
   return false;
 }
 
+bool DisplayPacesFrames() {
+  Select();
+  return !CatchingUp() && (g_sink == Sink::kWindow || g_sink == Sink::kShared);
+}
+
 void DisplayRetrace(const Picture* picture, int64_t now_ns) {
   Select();
   const RetraceInfo at = Now(now_ns);

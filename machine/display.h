@@ -15,6 +15,10 @@ namespace machine {
 // True when some sink needs the picture at this retrace (otherwise the
 // scanout is skipped).
 bool DisplayWantsPicture();
+// True when someone watches the pictures as they come (a window, or the
+// front end's window through the shared display), so that the real-time
+// clock shows each at its own time.
+bool DisplayPacesFrames();
 // Called at the start of every vertical retrace with the picture (or null
 // when DisplayWantsPicture was false).
 void DisplayRetrace(const Picture* picture, int64_t now_ns);

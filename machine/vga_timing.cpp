@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "machine/clock.h"
+#include "machine/clock_internal.h"
 #include "machine/display.h"
 #include "machine/scanout.h"
 #include "machine/vga.h"
@@ -94,6 +95,7 @@ Picture g_picture;  // 1 MB: kept out of the stack
 
 void DeliverRetrace(VgaState& v) {
   const int64_t at = v.next_retrace_ns;
+  if (Mode() == ClockMode::kRealTime) PaceRetrace(at);
   v.frame_count++;
   v.frame_start_ns = at - v.timing.vretrace_start * v.timing.line_ns;
   v.next_retrace_ns = at + v.timing.frame_ns();
