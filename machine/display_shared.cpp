@@ -34,6 +34,7 @@ bool CopySlot(DisplayShared& shared, uint64_t n, Picture& out) {
   out.hsync_negative = slot.picture.hsync_negative;
   out.vsync_negative = slot.picture.vsync_negative;
   out.indexed = 0;  // the RGB alone, without the DAC registers
+  out.serial = 0;   // not a scanout's: nothing known of its lines
   std::memcpy(out.rgb, slot.picture.rgb, PictureRgbBytes(out));  // bounded even when torn
   static_assert(sizeof out.rgb == sizeof slot.picture.rgb);
   std::atomic_thread_fence(std::memory_order_acquire);

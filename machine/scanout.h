@@ -8,6 +8,11 @@ namespace machine {
 constexpr int kMaxPictureWidth = 720;
 constexpr int kMaxPictureHeight = 480;
 
+// How a line of a picture made by Scanout stands to the picture its buffer
+// held before: made anew, byte for byte the line above it in this picture
+// (and not kept), or byte for byte the same line of the picture before.
+enum class LineChange : uint8_t { kNew, kAsAbove, kKept };
+
 struct Picture {
   uint16_t width;
   uint16_t height;
@@ -23,8 +28,17 @@ struct Picture {
   // that carry only the RGB (the shared display).
   uint8_t indexed;
   uint8_t palette[256][3];
-  uint8_t index[kMaxPictureWidth * kMaxPictureHeight];    // row-major, width a row
-  uint8_t rgb[kMaxPictureWidth * kMaxPictureHeight * 3];  // row-major, width*3 a row
+  // What Scanout found while making the picture, for those that follow the
+  // pictures one after another (the trace's CRC reads only what changed).
+  // serial numbers the pictures Scanout makes, from 1; a picture made or
+  // changed any other way has serial 0, which says nothing of its lines.
+  // base_serial is the picture the buffer held before, which the lines'
+  // changes refer to (0: none, every line made anew or as above).
+  uint64_t serial;
+  uint64_t base_serial;
+  LineChange lines[kMaxPictureHeight];
+  alignas(64) uint8_t index[kMaxPictureWidth * kMaxPictureHeight];    // row-major, width a row
+  alignas(64) uint8_t rgb[kMaxPictureWidth * kMaxPictureHeight * 3];  // row-major, width*3 a row
 };
 
 // The picture at the present register state: displayed width from the CRT
@@ -37,6 +51,11 @@ struct Picture {
 // v * 255 / 63, rounded). Text cells use the machine font, each glyph row on
 // (cell height / 8) lines; blinking is off (bit 7 selects bright
 // backgrounds) and no cursor is drawn.
+//
+// The picture is made over the one in `out`: where out holds the picture
+// the last Scanout into it made (its serial is not 0) at the same size and
+// palette, a line whose DAC registers are the same is left as it is and
+// marked kept.
 void Scanout(Picture& out);
 
 }  // namespace machine

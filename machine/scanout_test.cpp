@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -334,6 +335,89 @@ TEST(ScanoutReference, EveryRegisterStateShowsAsThePlainScanout) {
       if (variant > 0) RandomRegisters(rng);
       Scanout(*pic);
       ExpectSameAsReference(*pic, std::string(name) + " variant " + std::to_string(variant));
+    }
+  }
+}
+
+// A picture made over the last one in its buffer: after each change of
+// memory or registers it is the plain scanout's, every line marked kept is
+// the line the buffer held before, every line marked as above is the line
+// above it, and a change of a few lines leaves the others kept.
+TEST(ScanoutOverTheLast, LinesKeptOrAsAboveAreWhatTheySay) {
+  struct Step {
+    const char* what;
+    void (*change)();
+    int most_made;  // at most this many lines made anew or as above (-1: any)
+  };
+  const Step steps[] = {
+      {"the first picture", [] {}, -1},
+      {"nothing", [] {}, 0},
+      {"one pixel", [] { VideoWrite8(0xA000, 100 * 320 + 7, 0xEE); }, 2},
+      {"one row",
+       [] {
+         for (int x = 0; x < 320; ++x) VideoWrite8(0xA000, uint16_t(5 * 320 + x), uint8_t(x));
+       },
+       2},
+      {"a row as the one above",
+       [] {
+         for (int x = 0; x < 320; ++x) VideoWrite8(0xA000, uint16_t(9 * 320 + x), Pattern(x, 8));
+       },
+       2},
+      {"a DAC register", [] { Out8(0x3C8, 3), Out8(0x3C9, 1), Out8(0x3C9, 2), Out8(0x3C9, 3); },
+       -1},
+      {"the pel mask", [] { Out8(0x3C6, 0x7F); }, -1},
+      {"the start address", [] { Crtc(0x0C, 0x01); }, -1},
+      {"single scan", [] { Crtc(0x09, 0x00); }, -1},
+      {"back to the pixel",
+       [] {
+         Crtc(0x09, 0x41);
+         VideoWrite8(0xA000, 30 * 320, 1);
+       },
+       -1},
+      {"the screen off", [] { Out16(0x3C4, 0x2101); }, -1},
+      {"the screen on", [] { Out16(0x3C4, 0x0101); }, -1},
+      {"the palette source off", [] { In8(0x3DA), Out8(0x3C0, 0x11), Out8(0x3C0, 0x07); }, -1},
+      {"the palette source on", [] { In8(0x3DA), Out8(0x3C0, 0x20); }, -1},
+      {"another size", [] { vgatest::SetUnchained320x400(); }, -1},
+      {"one unchained pixel", [] { State().vga.planes[2][77 * 80 + 5] ^= 0x10; }, 1},
+      {"text", [] { BiosSetMode(0x03); }, -1},
+      {"one cell", [] { State().vga.planes[0][2 * 80 + 3] = 'x'; }, 16},
+  };
+  BootVgaTest();
+  BiosSetMode(0x13);
+  LoadDistinctDac();
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) VideoWrite8(0xA000, uint16_t(y * 320 + x), Pattern(x, y));
+  auto pic = std::make_unique<Picture>();
+  auto before = std::make_unique<Picture>();
+  for (const Step& step : steps) {
+    step.change();
+    *before = *pic;
+    Scanout(*pic);
+    ExpectSameAsReference(*pic, step.what);
+    EXPECT_NE(pic->serial, 0u) << step.what;
+    EXPECT_EQ(pic->base_serial, before->serial) << step.what;
+    const size_t w = pic->width, row = w * 3;
+    int made = 0;
+    for (int y = 0; y < pic->height; ++y) {
+      const uint8_t* line = pic->rgb + y * row;
+      switch (pic->lines[y]) {
+        case LineChange::kKept:
+          ASSERT_EQ(before->width, pic->width) << step.what;
+          ASSERT_EQ(std::memcmp(line, before->rgb + y * row, row), 0) << step.what << " " << y;
+          break;
+        case LineChange::kAsAbove:
+          ASSERT_GT(y, 0) << step.what;
+          ASSERT_EQ(std::memcmp(line, line - row, row), 0) << step.what << " " << y;
+          ++made;
+          break;
+        case LineChange::kNew:
+          ++made;
+          break;
+      }
+    }
+    if (step.most_made >= 0) {
+      EXPECT_LE(made, step.most_made) << step.what;
     }
   }
 }

@@ -265,27 +265,24 @@ class LineKeys {
   int line_ = 0, scan_ = 0, repeat_ = 0;
 };
 
-// The line's DAC registers, width of them, into idx.
+// The line's DAC registers: width of them from the returned pointer, which
+// is into `line` (room for kMaxPictureWidth + 32).
 template <int kMode>
-void ScanLine(const VgaState& v, const Layout& l, const Colours& c, const LineKey& k,
-              uint8_t* idx) {
+const uint8_t* ScanLine(const VgaState& v, const Layout& l, const Colours& c, const LineKey& k,
+                        uint8_t* line) {
   const int clocks = (l.width + k.pan + l.dots - 1) / l.dots;
-  // Unpanned 256-colour clocks go straight to the line (its width is whole
-  // clocks of 4: 720 is one too); else through here.
-  uint8_t raw[kMaxPictureWidth + 32];
-  uint8_t* to = l.kind == Kind::k256 && k.pan == 0 ? idx : raw;
   switch (l.kind) {
     case Kind::k256:
-      Fetch256<kMode>(v, c, l.word_bit, k.counter, clocks, to);
+      Fetch256<kMode>(v, c, l.word_bit, k.counter, clocks, line);
       break;
     case Kind::k16:
-      Fetch16<kMode>(v, c, l.word_bit, k.counter, clocks, to);
+      Fetch16<kMode>(v, c, l.word_bit, k.counter, clocks, line);
       break;
     case Kind::kText:
-      FetchText<kMode>(v, c, l.word_bit, k.counter, clocks, l.dots, k.glyph_row, to);
+      FetchText<kMode>(v, c, l.word_bit, k.counter, clocks, l.dots, k.glyph_row, line);
       break;
   }
-  if (to == raw) std::memcpy(idx, raw + k.pan, size_t(l.width));
+  return line + k.pan;
 }
 
 // RGB of a line of pixel values: eight pixels make three 8-byte stores.
@@ -313,23 +310,36 @@ void ToRgb(const uint8_t* idx, int width, const uint32_t* rgb, uint8_t* out) {
   std::memcpy(to, to - n, n);
 }
 
+// One frame's lines over the picture in `out`; `keep`: out holds the last
+// picture at this size and palette, so a line of the same DAC registers is
+// left as it is.
 template <int kMode>
-void ScanLines(const VgaState& v, const Layout& l, const Colours& c, Picture& out) {
+void ScanLines(const VgaState& v, const Layout& l, const Colours& c, bool keep, Picture& out) {
   const size_t w = size_t(l.width);
   LineKeys keys(l);
   LineKey prev{};
+  alignas(16) uint8_t fetched[kMaxPictureWidth + 32];
   for (int line = 0; line < l.lines; ++line) {
     uint8_t* idx = out.index + size_t(line) * w;
     uint8_t* rgb = out.rgb + size_t(line) * w * 3;
+    LineChange& change = out.lines[line];
     const LineKey k = keys.Next();
-    if (line > 0 && k == prev) {
+    // The line's registers: those of the line above when it is fetched from
+    // the same place (doubled rows), else fetched.
+    const bool repeat = line > 0 && k == prev;
+    prev = k;
+    const uint8_t* now = repeat ? idx - w : ScanLine<kMode>(v, l, c, k, fetched);
+    if (keep && std::memcmp(now, idx, w) == 0) {
+      change = LineChange::kKept;
+    } else if (repeat || (line > 0 && std::memcmp(now, idx - w, w) == 0)) {
       CopyLine(idx, w);
       CopyLine(rgb, w * 3);
-      continue;
+      change = LineChange::kAsAbove;
+    } else {
+      std::memcpy(idx, now, w);
+      ToRgb(idx, l.width, c.rgb, rgb);
+      change = LineChange::kNew;
     }
-    prev = k;
-    ScanLine<kMode>(v, l, c, k, idx);
-    ToRgb(idx, l.width, c.rgb, rgb);
   }
 }
 
@@ -338,26 +348,41 @@ void FillLines(const Layout& l, const Colours& c, uint8_t reg, Picture& out) {
   const size_t w = size_t(l.width);
   std::memset(out.index, reg, w * size_t(l.lines));
   ToRgb(out.index, l.width, c.rgb, out.rgb);
-  for (int line = 1; line < l.lines; ++line) CopyLine(out.rgb + size_t(line) * w * 3, w * 3);
+  out.lines[0] = LineChange::kNew;
+  for (int line = 1; line < l.lines; ++line) {
+    CopyLine(out.rgb + size_t(line) * w * 3, w * 3);
+    out.lines[line] = LineChange::kAsAbove;
+  }
 }
 
 }  // namespace
 
 void Scanout(Picture& out) {
+  static uint64_t serial = 0;
   const VgaState& v = Vga();
   const Layout l = ReadLayout(v);
+  Colours colours;
+  uint8_t palette[256][3];
+  BuildColours(v, colours, palette);
+  // The lines of the picture in out are known to show their registers
+  // through this palette when the last Scanout into it made them so.
+  const bool keep = out.serial != 0 && out.indexed && out.width == l.width &&
+                    out.height == l.lines && std::memcmp(out.palette, palette, sizeof palette) == 0;
+  out.base_serial = out.serial;
+  out.serial = ++serial;
   out.width = uint16_t(l.width);
   out.height = uint16_t(l.lines);
   out.hsync_negative = (v.misc_output >> 6) & 1;
   out.vsync_negative = (v.misc_output >> 7) & 1;
-  Colours colours;
-  BuildColours(v, colours, out.palette);
+  std::memcpy(out.palette, palette, sizeof palette);
   // The screen is blanked while the sequencer's screen-off bit is set, and
   // shows the overscan colour while the attribute controller's palette
   // address source is off (its registers being loaded).
   if (v.seq[0x01] & 0x20) {
     out.indexed = 0;
     std::memset(out.rgb, 0, size_t(l.width) * size_t(l.lines) * 3);
+    for (int line = 0; line < l.lines; ++line)
+      out.lines[line] = line == 0 ? LineChange::kNew : LineChange::kAsAbove;
     return;
   }
   out.indexed = 1;
@@ -367,13 +392,13 @@ void Scanout(Picture& out) {
   }
   switch (l.addr_mode) {
     case 2:
-      ScanLines<2>(v, l, colours, out);
+      ScanLines<2>(v, l, colours, keep, out);
       break;
     case 1:
-      ScanLines<1>(v, l, colours, out);
+      ScanLines<1>(v, l, colours, keep, out);
       break;
     default:
-      ScanLines<0>(v, l, colours, out);
+      ScanLines<0>(v, l, colours, keep, out);
       break;
   }
 }
