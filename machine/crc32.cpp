@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace machine {
 namespace {
@@ -13,84 +12,112 @@ namespace {
 uLong Extend(uLong crc, const uint8_t* data, size_t n) {
   while (n > 0) {
     const size_t piece = std::min<size_t>(n, 1u << 30);
-    crc = crc32(crc, data, static_cast<uInt>(piece));
+    crc = crc32_z(crc, data, piece);
     data += piece;
     n -= piece;
   }
   return crc;
 }
 
-// The last picture's bytes and CRC.
-struct Last {
-  std::vector<uint8_t> rgb;
+// CRC-32 is affine in the bytes. Let R(m) be the CRC register that m leaves
+// when it starts from zero (zlib's crc32 from ~0, without its final
+// inversion): R is linear in m for a given length, and zlib's CRC of a
+// picture of n bytes made of lines l_0 .. l_{h-1} is
+//   ~(M(~0, n) ^ M(R(l_0), a_0) ^ ... ^ M(R(l_{h-1}), a_{h-1})),
+// where M(r, a) moves a register past a zero bytes (zlib's combination with
+// a second part of that length and CRC 0) and a_i is the count of bytes
+// after line i. So each line's term is kept, and a picture that follows the
+// last one reads only its lines that changed; a line as the one above has
+// that one's R.
+struct LineTerms {
+  uint64_t serial = 0;  // the picture they describe (0: none)
+  size_t row_bytes = 0;
+  int lines = 0;
+  uLong start = 0;                     // M(~0, n)
+  uLong after_op[kMaxPictureHeight];   // zlib's operator for a_i bytes
+  uint32_t raw[kMaxPictureHeight];     // R(l_i)
+  uint32_t placed[kMaxPictureHeight];  // M(R(l_i), a_i)
+  bool known[kMaxPictureHeight];       // raw and placed hold line i's
   uint32_t crc = 0;
 };
 
-constexpr size_t kBlock = 4096;
-
-bool SameBlock(const uint8_t* a, const uint8_t* b, size_t at, size_t bytes) {
-  return std::memcmp(a + at, b + at, std::min(kBlock, bytes - at)) == 0;
+uLong Move(uLong reg, uLong op) {
+  return crc32_combine_op(reg, 0, op);
 }
 
-// to[i] ^= from[i], sixteen bytes at a time.
-void XorInto(uint8_t* to, const uint8_t* from, size_t n) {
-  using U64x2 = uint64_t __attribute__((vector_size(16)));
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    U64x2 a, b;
-    std::memcpy(&a, to + i, 16);
-    std::memcpy(&b, from + i, 16);
-    a ^= b;
-    std::memcpy(to + i, &a, 16);
-  }
-  for (; i < n; ++i) to[i] = uint8_t(to[i] ^ from[i]);
+void Reshape(LineTerms& t, size_t row_bytes, int lines) {
+  t.row_bytes = row_bytes;
+  t.lines = lines;
+  for (int i = 0; i < lines; ++i)
+    t.after_op[i] = crc32_combine_gen(z_off_t(row_bytes * size_t(lines - 1 - i)));
+  t.start = Move(0xFFFFFFFFul, crc32_combine_gen(z_off_t(row_bytes * size_t(lines))));
+  std::fill(t.known, t.known + lines, false);
 }
 
-// The CRC of a picture of the last one's size, from the last one's. CRC-32
-// is affine in the bytes: for equal lengths, crc(new) ^ crc(last) is the CRC
-// register that new ^ last leaves when it starts from zero (zlib's crc32
-// from ~0, without its final inversion). new ^ last is zero outside the
-// blocks where they differ, [first, end): the zeros before keep the register
-// at zero, the zeros after multiply it by x^(8 * their count), which is
-// zlib's combination with a second part of that length and CRC 0. So only
-// the differing blocks are read into the CRC.
-uint32_t FromLast(Last& last, const uint8_t* rgb, size_t bytes) {
-  uint8_t* old = last.rgb.data();
-  size_t first = 0, end = bytes;
-  while (first < bytes && SameBlock(old, rgb, first, bytes)) first += kBlock;
-  if (first >= bytes) return last.crc;
-  while (end - first > kBlock) {
-    const size_t block = (end - 1) / kBlock * kBlock;
-    if (!SameBlock(old, rgb, block, bytes)) break;
-    end = block;
+// What one line of CRC work costs against one line's share of a single run
+// over the whole picture, in hundredths (measured on 960-byte lines: zlib's
+// per-call set-up makes a line alone about 1.27 times as dear, moving a
+// register about 0.11 of a line).
+constexpr int kLineCost = 127, kMoveCost = 11;
+
+// True when one run over all the bytes is cheaper than the lines' work.
+bool WholeIsCheaper(const Picture& p, const LineTerms& t, bool follows) {
+  int reads = 0, moves = 0;
+  for (int i = 0; i < t.lines; ++i) {
+    const LineChange c = p.lines[i];
+    if (c == LineChange::kKept && follows && t.known[i]) continue;
+    ++moves;
+    if (c != LineChange::kAsAbove || i == 0) ++reads;
   }
-  const size_t n = end - first;
-  if (n > bytes / 4 * 3) {
-    // Most of it changed: reading it all is cheaper than the difference.
-    std::memcpy(old + first, rgb + first, n);
-    last.crc = static_cast<uint32_t>(Extend(0, rgb, bytes));
-    return last.crc;
+  return reads * kLineCost + moves * kMoveCost > t.lines * 100;
+}
+
+uint32_t FromLines(const Picture& p, LineTerms& t, bool follows) {
+  uLong reg = t.start;
+  for (int i = 0; i < t.lines; ++i) {
+    const LineChange c = p.lines[i];
+    if (!(c == LineChange::kKept && follows && t.known[i])) {
+      if (c == LineChange::kAsAbove && i > 0) {
+        t.raw[i] = t.raw[i - 1];
+      } else {
+        const uint8_t* line = p.rgb + t.row_bytes * size_t(i);
+        t.raw[i] = uint32_t(~Extend(0xFFFFFFFFul, line, t.row_bytes));
+      }
+      t.placed[i] = uint32_t(Move(t.raw[i], t.after_op[i]));
+      t.known[i] = true;
+    }
+    reg ^= t.placed[i];
   }
-  XorInto(old + first, rgb + first, n);
-  const uLong state = ~Extend(0xFFFFFFFFul, old + first, n) & 0xFFFFFFFFul;
-  const uLong moved = crc32_combine_op(state, 0, crc32_combine_gen(z_off_t(bytes - end)));
-  std::memcpy(old + first, rgb + first, n);
-  last.crc = static_cast<uint32_t>(last.crc ^ moved);
-  return last.crc;
+  return uint32_t(~reg);
 }
 
 }  // namespace
 
 uint32_t PictureCrc(const Picture& picture) {
+  static LineTerms terms;
+  LineTerms& t = terms;
   const size_t bytes = std::min(size_t(picture.width) * picture.height * 3, sizeof picture.rgb);
+  const size_t row_bytes = size_t(picture.width) * 3;
+  if (picture.serial == 0 || row_bytes == 0 || picture.height > kMaxPictureHeight ||
+      bytes != row_bytes * picture.height) {
+    // Nothing is known of its lines.
+    t.serial = 0;
+    return uint32_t(Extend(0, picture.rgb, bytes));
+  }
+  if (picture.serial == t.serial) return t.crc;
+  if (row_bytes != t.row_bytes || picture.height != t.lines) Reshape(t, row_bytes, picture.height);
   // Successive frames mostly share much of their picture (a third of a
-  // show's frames repeat the one before, and most others change in a part
-  // of it): the CRC follows from the last one, reading only what changed.
-  static Last last;
-  if (last.rgb.size() == bytes) return FromLast(last, picture.rgb, bytes);
-  last.rgb.assign(picture.rgb, picture.rgb + bytes);
-  last.crc = static_cast<uint32_t>(Extend(0, picture.rgb, bytes));
-  return last.crc;
+  // show's frames repeat the one before, most others change in a part of
+  // it, and mode 13h shows every row twice).
+  const bool follows = t.serial != 0 && picture.base_serial == t.serial;
+  if (WholeIsCheaper(picture, t, follows)) {
+    std::fill(t.known, t.known + t.lines, false);
+    t.crc = uint32_t(Extend(0, picture.rgb, bytes));
+  } else {
+    t.crc = FromLines(picture, t, follows);
+  }
+  t.serial = picture.serial;
+  return t.crc;
 }
 
 }  // namespace machine

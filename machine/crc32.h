@@ -8,9 +8,10 @@
 namespace machine {
 
 // CRC-32 of the picture's RGB bytes: width*height*3 bytes (at most the
-// buffer), row by row; exactly zlib's crc32 of them in one run. It keeps a
-// copy of the last picture given and reads only the bytes that differ from
-// it (one caller at a time: the machine's thread).
+// buffer), row by row; exactly zlib's crc32 of them in one run. For a
+// picture made by Scanout over the last one given, it reads only the lines
+// that changed and are not as the line above (it keeps a term of each line
+// of the last picture; one caller at a time).
 uint32_t PictureCrc(const Picture& picture);
 
 }  // namespace machine

@@ -7,8 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "machine/bios_video.h"
+#include "machine/config.h"
 #include "machine/crc32.h"
+#include "machine/display.h"
 #include "machine/png.h"
+#include "machine/ports.h"
+#include "machine/state.h"
 #include "machine/window.h"
 
 namespace machine {
@@ -31,7 +36,8 @@ std::unique_ptr<Picture> Frame(int rows_of = 1) {
   return p;
 }
 
-// A new picture at every frame, all of it different: the two alternate.
+// A picture made by hand: nothing is known of its lines, so the CRC is one
+// run of zlib over all its bytes.
 void BM_PictureCrc(benchmark::State& state) {
   const auto a = Frame(2), b = Frame(1);
   bool odd = false;
@@ -43,27 +49,51 @@ void BM_PictureCrc(benchmark::State& state) {
 }
 BENCHMARK(BM_PictureCrc);
 
-// A new picture at every frame that differs from the one before in the
-// middle half of its lines (an object moving over a still background).
-void BM_PictureCrcMiddleChanged(benchmark::State& state) {
-  const auto a = Frame(2), b = Frame(2);
-  for (size_t i = size_t(320) * 100 * 3; i < size_t(320) * 300 * 3; ++i) b->rgb[i] ^= 0x55;
-  bool odd = false;
+// The pictures of a trace: the scanout of a 320x400 frame (mode 13h's
+// doubled rows, or the unchained mode's 400 different lines) over the last,
+// after rows [first, last) of the frame changed (the change comes back the
+// next frame, as an object moving over a still background). The scanout is
+// not timed; the CRC reads only the lines that changed.
+void Boot(bool unchained) {
+  Config cfg;
+  cfg.clock = ClockMode::kDeterministic;
+  cfg.display = DisplayKind::kNone;
+  BootForTest(cfg);
+  BiosSetMode(0x13);
+  if (unchained) {
+    Out16(0x3C4, 0x0604);
+    Out16(0x3D4, 0x4009);
+    Out16(0x3D4, 0x0014);
+    Out16(0x3D4, 0xE317);
+  }
+  VgaState& v = State().vga;
+  for (int p = 0; p < 4; ++p)
+    for (int a = 0; a < 65536; ++a) v.planes[p][a] = uint8_t(a * 3 + p + a / 320);
+}
+
+void ScannedCrc(benchmark::State& state, bool unchained, int first, int last) {
+  Boot(unchained);
+  const int row_bytes = unchained ? 80 : 320;  // of each plane
+  auto pic = std::make_unique<Picture>();
+  Scanout(*pic);
+  if (pic->width != 320 || pic->height != 400) state.SkipWithError("not 320x400");
+  PictureCrc(*pic);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(PictureCrc(odd ? *a : *b));
-    odd = !odd;
+    state.PauseTiming();
+    for (auto& plane : State().vga.planes)
+      for (int a = first * row_bytes; a < last * row_bytes; ++a) plane[a] ^= 0x55;
+    Scanout(*pic);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(PictureCrc(*pic));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * 320 * 400 * 3);
+  DisplayShutdown();
 }
-BENCHMARK(BM_PictureCrcMiddleChanged);
-
-// The picture of the frame before, again.
-void BM_PictureCrcSameAsBefore(benchmark::State& state) {
-  const auto p = Frame(2);
-  for (auto _ : state) benchmark::DoNotOptimize(PictureCrc(*p));
-  state.SetBytesProcessed(int64_t(state.iterations()) * 320 * 400 * 3);
-}
-BENCHMARK(BM_PictureCrcSameAsBefore);
+BENCHMARK_CAPTURE(ScannedCrc, Mode13AllRows, false, 0, 200);
+BENCHMARK_CAPTURE(ScannedCrc, Mode13MiddleHalf, false, 50, 150);
+BENCHMARK_CAPTURE(ScannedCrc, Mode13Unchanged, false, 0, 0);
+BENCHMARK_CAPTURE(ScannedCrc, UnchainedAllLines, true, 0, 400);
+BENCHMARK_CAPTURE(ScannedCrc, UnchainedMiddleHalf, true, 100, 300);
 
 // What the CRC is measured against: a plain copy of the frame's RGB bytes.
 void BM_Memcpy320x400Rgb(benchmark::State& state) {

@@ -189,6 +189,63 @@ TEST(PictureCrcTest, SuccessivePicturesGiveZlibsValue) {
   }
 }
 
+// Pictures made by the scanout over the last one, where the CRC reads only
+// the lines that changed: whatever changed (nothing, a line, a line made as
+// the one above, lines far apart, the palette, the size), and whatever came
+// in between (a picture from another buffer, one made by hand, the same one
+// again), the value is zlib's CRC of all the bytes.
+TEST(PictureCrcTest, ScannedPicturesGiveZlibsValue) {
+  struct Step {
+    const char* what;
+    void (*change)();
+  };
+  const Step steps[] = {
+      {"the first picture", [] {}},
+      {"nothing", [] {}},
+      {"the first pixel", [] { VideoWrite8(0xA000, 0, 0x11); }},
+      {"the last pixel", [] { VideoWrite8(0xA000, 63999, 0x12); }},
+      {"two rows far apart",
+       [] { VideoWrite8(0xA000, 3 * 320 + 9, 0x13), VideoWrite8(0xA000, 190 * 320 + 1, 0x14); }},
+      {"a row as the one above",
+       [] {
+         for (int x = 0; x < 320; ++x)
+           VideoWrite8(0xA000, uint16_t(41 * 320 + x), VideoRead8(0xA000, uint16_t(40 * 320 + x)));
+       }},
+      {"a DAC register", [] { Out8(0x3C8, 0x13), Out8(0x3C9, 9), Out8(0x3C9, 9), Out8(0x3C9, 9); }},
+      {"single scan", [] { Out16(0x3D4, 0x4009); }},
+      {"unchained", [] { Out16(0x3C4, 0x0604), Out16(0x3D4, 0x0014), Out16(0x3D4, 0xE317); }},
+      {"a stretch",
+       [] {
+         for (int a = 2000; a < 9000; ++a) State().vga.planes[a & 3][a] ^= 0x21;
+       }},
+  };
+  Config cfg;
+  cfg.clock = ClockMode::kDeterministic;
+  cfg.display = DisplayKind::kNone;
+  BootForTest(cfg);
+  BiosSetMode(0x13);
+  for (int a = 0; a < 64000; ++a) VideoWrite8(0xA000, uint16_t(a), uint8_t(a * 7 + a / 320));
+  auto pic = std::make_unique<Picture>(), other = std::make_unique<Picture>();
+  auto by_hand = Filled(320, 400, 3);
+  for (const Step& step : steps) {
+    step.change();
+    Scanout(*pic);
+    EXPECT_EQ(PictureCrc(*pic), ZlibCrc(*pic)) << step.what;
+    EXPECT_EQ(PictureCrc(*pic), ZlibCrc(*pic)) << step.what << ", again";
+  }
+  // What comes between two pictures of a buffer does not count as the last.
+  const std::pair<const char*, const Picture*> between[] = {{"by hand", by_hand.get()},
+                                                            {"another buffer", other.get()}};
+  for (const auto& [what, p] : between) {
+    Scanout(*other);
+    EXPECT_EQ(PictureCrc(*p), ZlibCrc(*p)) << what;
+    State().vga.planes[1][4321] ^= 0x40;
+    Scanout(*pic);
+    EXPECT_EQ(PictureCrc(*pic), ZlibCrc(*pic)) << "after " << what;
+  }
+  DisplayShutdown();  // the retraces on the way chose the display sinks
+}
+
 TEST_F(RecorderTest, TraceHasOneLinePerRetrace) {
   cfg_.trace_path = Trace();
   Boot();
