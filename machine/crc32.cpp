@@ -1,5 +1,6 @@
 #include "machine/crc32.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -8,72 +9,56 @@
 namespace machine {
 namespace {
 
-// zlib takes at most a uInt per call; longer runs go in pieces.
-uLong Extend(uLong crc, const uint8_t* data, size_t n) {
-  while (n > 0) {
-    const size_t piece = std::min<size_t>(n, 1u << 30);
-    crc = crc32_z(crc, data, piece);
-    data += piece;
-    n -= piece;
-  }
-  return crc;
+// The CRC-32 of zlib (same polynomial, same inversions), from libdeflate,
+// which folds with carry-less multiplies where the processor has them:
+// several times zlib's speed on lines of a picture.
+uint32_t Extend(uint32_t crc, const uint8_t* data, size_t n) {
+  return libdeflate_crc32(crc, data, n);
 }
 
 // CRC-32 is affine in the bytes. Let R(m) be the CRC register that m leaves
-// when it starts from zero (zlib's crc32 from ~0, without its final
-// inversion): R is linear in m for a given length, and zlib's CRC of a
-// picture of n bytes made of lines l_0 .. l_{h-1} is
-//   ~(M(~0, n) ^ M(R(l_0), a_0) ^ ... ^ M(R(l_{h-1}), a_{h-1})),
+// when it starts from zero (the CRC from ~0, without its final inversion):
+// R is linear in m for a given length, and the CRC of a picture of n bytes
+// made of lines l_0 .. l_{h-1}, w bytes each, is
+//   ~(M(~0, n) ^ S),  S = R(l_0) x^(8w(h-1)) ^ ... ^ R(l_{h-1}),
 // where M(r, a) moves a register past a zero bytes (zlib's combination with
-// a second part of that length and CRC 0) and a_i is the count of bytes
-// after line i. So each line's term is kept, and a picture that follows the
-// last one reads only its lines that changed; a line as the one above has
-// that one's R.
+// a second part of that length and CRC 0), and S is summed line by line as
+// S = S x^(8w) ^ R(l_i). So each line's R is kept, and a picture that
+// follows the last one reads only its lines that changed; a line as the one
+// above has that one's R.
 struct LineTerms {
   uint64_t serial = 0;  // the picture they describe (0: none)
   size_t row_bytes = 0;
   int lines = 0;
-  uLong start = 0;                     // M(~0, n)
-  uLong after_op[kMaxPictureHeight];   // zlib's operator for a_i bytes
-  uint32_t raw[kMaxPictureHeight];     // R(l_i)
-  uint32_t placed[kMaxPictureHeight];  // M(R(l_i), a_i)
-  bool known[kMaxPictureHeight];       // raw and placed hold line i's
+  uint32_t start = 0;                // M(~0, n)
+  uint32_t shift[4][256];            // r x^(8w), a byte of r at a time
+  uint32_t raw[kMaxPictureHeight];   // R(l_i)
+  bool known[kMaxPictureHeight];     // raw holds line i's
   uint32_t crc = 0;
 };
 
-uLong Move(uLong reg, uLong op) {
-  return crc32_combine_op(reg, 0, op);
+uint32_t Move(uint32_t reg, uLong op) {
+  return uint32_t(crc32_combine_op(reg, 0, op));
 }
 
+// Moving a register is linear in it: a table for each of its bytes.
 void Reshape(LineTerms& t, size_t row_bytes, int lines) {
   t.row_bytes = row_bytes;
   t.lines = lines;
-  for (int i = 0; i < lines; ++i)
-    t.after_op[i] = crc32_combine_gen(z_off_t(row_bytes * size_t(lines - 1 - i)));
-  t.start = Move(0xFFFFFFFFul, crc32_combine_gen(z_off_t(row_bytes * size_t(lines))));
+  const uLong row_op = crc32_combine_gen(z_off_t(row_bytes));
+  for (int b = 0; b < 4; ++b)
+    for (uint32_t v = 0; v < 256; ++v) t.shift[b][v] = Move(v << (8 * b), row_op);
+  t.start = Move(0xFFFFFFFFu, crc32_combine_gen(z_off_t(row_bytes * size_t(lines))));
   std::fill(t.known, t.known + lines, false);
 }
 
-// What one line of CRC work costs against one line's share of a single run
-// over the whole picture, in hundredths (measured on 960-byte lines: zlib's
-// per-call set-up makes a line alone about 1.27 times as dear, moving a
-// register about 0.11 of a line).
-constexpr int kLineCost = 127, kMoveCost = 11;
-
-// True when one run over all the bytes is cheaper than the lines' work.
-bool WholeIsCheaper(const Picture& p, const LineTerms& t, bool follows) {
-  int reads = 0, moves = 0;
-  for (int i = 0; i < t.lines; ++i) {
-    const LineChange c = p.lines[i];
-    if (c == LineChange::kKept && follows && t.known[i]) continue;
-    ++moves;
-    if (c != LineChange::kAsAbove || i == 0) ++reads;
-  }
-  return reads * kLineCost + moves * kMoveCost > t.lines * 100;
+uint32_t Shift(const LineTerms& t, uint32_t r) {
+  return t.shift[0][r & 0xFF] ^ t.shift[1][(r >> 8) & 0xFF] ^ t.shift[2][(r >> 16) & 0xFF] ^
+         t.shift[3][r >> 24];
 }
 
 uint32_t FromLines(const Picture& p, LineTerms& t, bool follows) {
-  uLong reg = t.start;
+  uint32_t sum = 0;
   for (int i = 0; i < t.lines; ++i) {
     const LineChange c = p.lines[i];
     if (!(c == LineChange::kKept && follows && t.known[i])) {
@@ -81,14 +66,13 @@ uint32_t FromLines(const Picture& p, LineTerms& t, bool follows) {
         t.raw[i] = t.raw[i - 1];
       } else {
         const uint8_t* line = p.rgb + t.row_bytes * size_t(i);
-        t.raw[i] = uint32_t(~Extend(0xFFFFFFFFul, line, t.row_bytes));
+        t.raw[i] = ~Extend(0xFFFFFFFFu, line, t.row_bytes);
       }
-      t.placed[i] = uint32_t(Move(t.raw[i], t.after_op[i]));
       t.known[i] = true;
     }
-    reg ^= t.placed[i];
+    sum = Shift(t, sum) ^ t.raw[i];
   }
-  return uint32_t(~reg);
+  return ~(t.start ^ sum);
 }
 
 }  // namespace
@@ -102,20 +86,17 @@ uint32_t PictureCrc(const Picture& picture) {
       bytes != row_bytes * picture.height) {
     // Nothing is known of its lines.
     t.serial = 0;
-    return uint32_t(Extend(0, picture.rgb, bytes));
+    return Extend(0, picture.rgb, bytes);
   }
   if (picture.serial == t.serial) return t.crc;
   if (row_bytes != t.row_bytes || picture.height != t.lines) Reshape(t, row_bytes, picture.height);
   // Successive frames mostly share much of their picture (a third of a
   // show's frames repeat the one before, most others change in a part of
-  // it, and mode 13h shows every row twice).
+  // it, and mode 13h shows every row twice). Line by line costs a few per
+  // cent more than one run over a picture that is all new, and keeps the
+  // lines' terms for the next one.
   const bool follows = t.serial != 0 && picture.base_serial == t.serial;
-  if (WholeIsCheaper(picture, t, follows)) {
-    std::fill(t.known, t.known + t.lines, false);
-    t.crc = uint32_t(Extend(0, picture.rgb, bytes));
-  } else {
-    t.crc = FromLines(picture, t, follows);
-  }
+  t.crc = FromLines(picture, t, follows);
   t.serial = picture.serial;
   return t.crc;
 }

@@ -37,7 +37,7 @@ std::unique_ptr<Picture> Frame(int rows_of = 1) {
 }
 
 // A picture made by hand: nothing is known of its lines, so the CRC is one
-// run of zlib over all its bytes.
+// run over all its bytes.
 void BM_PictureCrc(benchmark::State& state) {
   const auto a = Frame(2), b = Frame(1);
   bool odd = false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 # Sourced by ./run and ./test.
-present_packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpng-dev libsdl2-dev xvfb xauth"
+present_packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libdeflate-dev libpng-dev libsdl2-dev xvfb xauth"
 # For the fuzz targets (tools/fuzz.sh): installed along when run as root, and
 # otherwise only missed (the fuzz targets are then skipped). Debian 12's
 # default clang (14) cannot compile std::source_location with its C++
