@@ -1,6 +1,8 @@
 // One scanout with RGB conversion of a 320x400 frame (mode 13h, and the
 // unchained 320x400 mode, whose lines are all different), against a plain
-// copy of the same number of RGB bytes.
+// copy of the same number of RGB bytes. Each frame is made as a new one
+// (serial 0 says the buffer holds nothing known), so no line is kept from the
+// frame before.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -30,6 +32,7 @@ void BM_Scanout320x400(benchmark::State& state) {
   Boot13();
   auto pic = std::make_unique<machine::Picture>();
   for (auto _ : state) {
+    pic->serial = 0;
     machine::Scanout(*pic);
     benchmark::DoNotOptimize(pic->rgb[1000]);
   }
@@ -48,6 +51,7 @@ void BM_ScanoutUnchained320x400(benchmark::State& state) {
   machine::Scanout(*pic);
   if (pic->width != 320 || pic->height != 400) state.SkipWithError("not 320x400");
   for (auto _ : state) {
+    pic->serial = 0;
     machine::Scanout(*pic);
     benchmark::DoNotOptimize(pic->rgb[1000]);
   }

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstring>
 
+#include "machine/rgb_lines.h"
 #include "machine/scanout.h"
 #include "machine/vga_internal.h"
 
@@ -96,7 +97,7 @@ constexpr std::array<uint8_t, 64> kTo8 = [] {
 struct Colours {
   uint8_t mask;       // pel mask
   uint8_t attr[16];   // DAC register of each 4-bit colour (pel mask applied)
-  uint32_t rgb[256];  // r | g << 8 | b << 16 of each pixel value's DAC register
+  RgbTable rgb;       // the colour of each pixel value's DAC register
 };
 
 void BuildColours(const VgaState& v, Colours& c, uint8_t (&palette)[256][3]) {
@@ -105,8 +106,9 @@ void BuildColours(const VgaState& v, Colours& c, uint8_t (&palette)[256][3]) {
     for (int k = 0; k < 3; ++k) palette[i][k] = kTo8[v.dac[i][k] & 0x3F];
   for (int i = 0; i < 256; ++i) {
     const uint8_t* e = palette[i & c.mask];
-    c.rgb[i] = uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16;
+    c.rgb.rgb[i] = uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16;
   }
+  SplitChannels(c.rgb);
   for (int i = 0; i < 16; ++i) c.attr[i] = uint8_t(AttributeColour(v, uint8_t(i)) & c.mask);
 }
 
@@ -285,25 +287,6 @@ const uint8_t* ScanLine(const VgaState& v, const Layout& l, const Colours& c, co
   return line + k.pan;
 }
 
-// RGB of a line of pixel values: eight pixels make three 8-byte stores.
-void ToRgb(const uint8_t* idx, int width, const uint32_t* rgb, uint8_t* out) {
-  int x = 0;
-  for (; x + 8 <= width; x += 8, out += 24) {
-    const uint64_t c0 = rgb[idx[x]], c1 = rgb[idx[x + 1]], c2 = rgb[idx[x + 2]],
-                   c3 = rgb[idx[x + 3]], c4 = rgb[idx[x + 4]], c5 = rgb[idx[x + 5]],
-                   c6 = rgb[idx[x + 6]], c7 = rgb[idx[x + 7]];
-    PutLe64(out, c0 | c1 << 24 | c2 << 48);
-    PutLe64(out + 8, c2 >> 16 | c3 << 8 | c4 << 32 | c5 << 56);
-    PutLe64(out + 16, c5 >> 8 | c6 << 16 | c7 << 40);
-  }
-  for (; x < width; ++x, out += 3) {
-    const uint32_t c0 = rgb[idx[x]];
-    out[0] = uint8_t(c0);
-    out[1] = uint8_t(c0 >> 8);
-    out[2] = uint8_t(c0 >> 16);
-  }
-}
-
 // A line copied from the one above. Kept out of line so that the copy is
 // the C library's, which is much faster on lines than an inlined string move.
 [[gnu::noinline]] void CopyLine(uint8_t* to, size_t n) {
@@ -337,7 +320,7 @@ void ScanLines(const VgaState& v, const Layout& l, const Colours& c, bool keep, 
       change = LineChange::kAsAbove;
     } else {
       std::memcpy(idx, now, w);
-      ToRgb(idx, l.width, c.rgb, rgb);
+      LineToRgb(c.rgb, idx, l.width, rgb);
       change = LineChange::kNew;
     }
   }
@@ -347,7 +330,7 @@ void ScanLines(const VgaState& v, const Layout& l, const Colours& c, bool keep, 
 void FillLines(const Layout& l, const Colours& c, uint8_t reg, Picture& out) {
   const size_t w = size_t(l.width);
   std::memset(out.index, reg, w * size_t(l.lines));
-  ToRgb(out.index, l.width, c.rgb, out.rgb);
+  LineToRgb(c.rgb, out.index, l.width, out.rgb);
   out.lines[0] = LineChange::kNew;
   for (int line = 1; line < l.lines; ++line) {
     CopyLine(out.rgb + size_t(line) * w * 3, w * 3);
