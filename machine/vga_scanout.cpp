@@ -12,6 +12,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "machine/rgb_lines.h"
 #include "machine/scanout.h"
 #include "machine/vga_internal.h"
@@ -128,12 +132,44 @@ void PutLe64(uint8_t* p, uint64_t v) {
 // byte is 4 * i after the first clock's in every plane, so 16 bytes of a
 // plane hold 4 clocks, one in each 32-bit lane's low byte. Returns the
 // clocks done (whole groups of 4 that stay inside the planes).
+#if defined(__x86_64__)
+// The same sixteen clocks at a time by byte permutes (x86-64 with AVX-512
+// VBMI): 64 bytes of each plane hold 16 clocks; planes 0 and 1 give bytes 0
+// and 1 of each pixel group, planes 2 and 3 bytes 2 and 3.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int FetchDoublewordRun16(
+    const VgaState& v, uint32_t first, uint32_t low, uint16_t a0, int clocks, uint8_t* out) {
+  alignas(64) uint8_t from01[64], from23[64];
+  for (int j = 0; j < 64; ++j) {
+    const int k = j & 3, at = j & ~3;
+    from01[j] = uint8_t(k == 1 ? 64 + at : at);
+    from23[j] = uint8_t(k == 3 ? 64 + at : at);
+  }
+  const __m512i pick01 = _mm512_load_si512(from01), pick23 = _mm512_load_si512(from23);
+  constexpr __mmask64 kUpper = 0xCCCCCCCCCCCCCCCCull;  // bytes 2 and 3 of each group
+  int i = 0;
+  for (; i + 16 <= clocks && 4 * (first + uint32_t(i) + 16) + low <= 0x10000; i += 16, out += 64) {
+    const size_t a = a0 + size_t(4 * i);
+    const __m512i p0 = _mm512_loadu_si512(v.planes[0] + a), p1 = _mm512_loadu_si512(v.planes[1] + a),
+                  p2 = _mm512_loadu_si512(v.planes[2] + a), p3 = _mm512_loadu_si512(v.planes[3] + a);
+    const __m512i lo = _mm512_permutex2var_epi8(p0, pick01, p1);
+    const __m512i hi = _mm512_permutex2var_epi8(p2, pick23, p3);
+    _mm512_storeu_si512(out, _mm512_mask_blend_epi8(kUpper, lo, hi));
+  }
+  return i;
+}
+#else
+int FetchDoublewordRun16(const VgaState&, uint32_t, uint32_t, uint16_t, int, uint8_t*) {
+  return 0;
+}
+#endif
+
 int FetchDoublewordRun(const VgaState& v, uint32_t counter, int clocks, uint8_t* out) {
   if constexpr (std::endian::native != std::endian::little) return 0;
   using U32x4 = uint32_t __attribute__((vector_size(16)));
   const uint32_t first = counter & 0x3FFF, low = (counter >> 14) & 3;
   const uint16_t a0 = Address<2>(counter, 0);
-  int i = 0;
+  int i = HostPermutesBytes() ? FetchDoublewordRun16(v, first, low, a0, clocks, out) : 0;
+  out += 4 * i;
   for (; i + 4 <= clocks && 4 * (first + uint32_t(i) + 4) + low <= 0x10000; i += 4, out += 16) {
     const size_t a = a0 + size_t(4 * i);
     U32x4 p0, p1, p2, p3;
