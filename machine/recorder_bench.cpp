@@ -11,6 +11,7 @@
 #include "machine/config.h"
 #include "machine/crc32.h"
 #include "machine/display.h"
+#include "machine/memcpy_bench.h"
 #include "machine/png.h"
 #include "machine/ports.h"
 #include "machine/state.h"
@@ -97,13 +98,7 @@ BENCHMARK_CAPTURE(ScannedCrc, UnchainedMiddleHalf, true, 100, 300);
 
 // What the CRC is measured against: a plain copy of the frame's RGB bytes.
 void BM_Memcpy320x400Rgb(benchmark::State& state) {
-  std::vector<uint8_t> src(320 * 400 * 3, 7), dst(320 * 400 * 3);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), src.size());
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
+  machine::MemcpyBaseline(state, 320 * 400 * 3);
 }
 BENCHMARK(BM_Memcpy320x400Rgb);
 

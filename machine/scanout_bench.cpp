@@ -11,6 +11,7 @@
 
 #include "machine/bios_video.h"
 #include "machine/config.h"
+#include "machine/memcpy_bench.h"
 #include "machine/ports.h"
 #include "machine/scanout.h"
 #include "machine/state.h"
@@ -60,13 +61,7 @@ void BM_ScanoutUnchained320x400(benchmark::State& state) {
 BENCHMARK(BM_ScanoutUnchained320x400);
 
 void BM_Memcpy320x400Rgb(benchmark::State& state) {
-  std::vector<uint8_t> src(320 * 400 * 3, 7), dst(320 * 400 * 3);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), src.size());
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
+  machine::MemcpyBaseline(state, 320 * 400 * 3);
 }
 BENCHMARK(BM_Memcpy320x400Rgb);
 

@@ -8,6 +8,7 @@
 
 #include "machine/bios_video.h"
 #include "machine/config.h"
+#include "machine/memcpy_bench.h"
 #include "machine/ports.h"
 #include "machine/state.h"
 #include "machine/vga_testing.h"
@@ -31,14 +32,7 @@ void Done(benchmark::State& state, uint32_t bytes) {
 }
 
 void BM_Memcpy64000(benchmark::State& state) {
-  const std::vector<uint8_t> src = Frame();
-  std::vector<uint8_t> dst(kFrameBytes);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), kFrameBytes);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kFrameBytes);
+  machine::MemcpyBaseline(state, kFrameBytes);
 }
 BENCHMARK(BM_Memcpy64000);
 

@@ -7,6 +7,7 @@
 
 #include "machine/bios_video.h"
 #include "machine/config.h"
+#include "machine/memcpy_bench.h"
 #include "machine/memory.h"
 #include "machine/state.h"
 #include "opening/zoom_frame.h"
@@ -17,13 +18,7 @@ constexpr uint32_t kFrameBytes = 64000;
 constexpr uint16_t kSrcSeg = 0x2000, kDstSeg = 0x3000;
 
 void BM_Memcpy64000(benchmark::State& state) {
-  std::vector<uint8_t> src(kFrameBytes, 3), dst(kFrameBytes);
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), kFrameBytes);
-    benchmark::DoNotOptimize(dst.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kFrameBytes);
+  machine::MemcpyBaseline(state, kFrameBytes);
 }
 BENCHMARK(BM_Memcpy64000);
 
