@@ -4,18 +4,14 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace machine {
 namespace {
 
-// The CRC-32 of zlib (same polynomial, same inversions), from libdeflate,
-// which folds with carry-less multiplies where the processor has them:
-// several times zlib's speed on lines of a picture.
-uint32_t Extend(uint32_t crc, const uint8_t* data, size_t n) {
-  return libdeflate_crc32(crc, data, n);
-}
-
+// The CRCs come from libdeflate: zlib's CRC-32 (same polynomial, same
+// inversions), folded with carry-less multiplies where the processor has
+// them, several times zlib's speed on lines of a picture.
+//
 // CRC-32 is affine in the bytes. Let R(m) be the CRC register that m leaves
 // when it starts from zero (the CRC from ~0, without its final inversion):
 // R is linear in m for a given length, and the CRC of a picture of n bytes
@@ -30,10 +26,10 @@ struct LineTerms {
   uint64_t serial = 0;  // the picture they describe (0: none)
   size_t row_bytes = 0;
   int lines = 0;
-  uint32_t start = 0;                // M(~0, n)
-  uint32_t shift[4][256];            // r x^(8w), a byte of r at a time
-  uint32_t raw[kMaxPictureHeight];   // R(l_i)
-  bool known[kMaxPictureHeight];     // raw holds line i's
+  uint32_t start = 0;               // M(~0, n)
+  uint32_t shift[4][256];           // r x^(8w), a byte of r at a time
+  uint32_t raw[kMaxPictureHeight];  // R(l_i)
+  bool known[kMaxPictureHeight];    // raw holds line i's
   uint32_t crc = 0;
 };
 
@@ -66,7 +62,7 @@ uint32_t FromLines(const Picture& p, LineTerms& t, bool follows) {
         t.raw[i] = t.raw[i - 1];
       } else {
         const uint8_t* line = p.rgb + t.row_bytes * size_t(i);
-        t.raw[i] = ~Extend(0xFFFFFFFFu, line, t.row_bytes);
+        t.raw[i] = ~libdeflate_crc32(0xFFFFFFFFu, line, t.row_bytes);
       }
       t.known[i] = true;
     }
@@ -86,7 +82,7 @@ uint32_t PictureCrc(const Picture& picture) {
       bytes != row_bytes * picture.height) {
     // Nothing is known of its lines.
     t.serial = 0;
-    return Extend(0, picture.rgb, bytes);
+    return libdeflate_crc32(0, picture.rgb, bytes);
   }
   if (picture.serial == t.serial) return t.crc;
   if (row_bytes != t.row_bytes || picture.height != t.lines) Reshape(t, row_bytes, picture.height);

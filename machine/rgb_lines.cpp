@@ -1,7 +1,6 @@
 #include "machine/rgb_lines.h"
 
-#include <bit>
-#include <cstring>
+#include "machine/vga_internal.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -10,16 +9,11 @@
 namespace machine {
 namespace {
 
-void PutLe64(uint8_t* p, uint64_t v) {
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  std::memcpy(p, &v, 8);
-}
-
 #if defined(__x86_64__)
 // The 64 pixels' bytes of one channel: chan[i] for each register i, as two
 // 128-entry permutes chosen between by bit 7.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Channel(
-    const __m512i (&t)[4], __m512i regs) {
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i Channel(const __m512i (&t)[4],
+                                                                              __m512i regs) {
   const __m512i low = _mm512_permutex2var_epi8(t[0], regs, t[1]);
   const __m512i high = _mm512_permutex2var_epi8(t[2], regs, t[3]);
   return _mm512_mask_blend_epi8(_mm512_movepi8_mask(regs), low, high);
@@ -53,8 +47,8 @@ __attribute__((target("avx512f,avx512bw"))) Interleave MakeInterleave() {
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int PermuteRuns(const RgbTable& t,
-                                                                        const uint8_t* idx,
-                                                                        int width, uint8_t* out) {
+                                                                       const uint8_t* idx,
+                                                                       int width, uint8_t* out) {
   static const Interleave m = MakeInterleave();
   __m512i tables[3][4];
   for (int c = 0; c < 3; ++c)
@@ -66,26 +60,30 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int PermuteRuns(const Rgb
                   b = Channel(tables[2], regs);
     for (int k = 0; k < 3; ++k) {
       const __m512i rg = _mm512_permutex2var_epi8(r, m.red_green[k], g);
-      _mm512_storeu_si512(out + 64 * k, _mm512_mask_permutexvar_epi8(rg, m.blue_at[k], m.blue[k], b));
+      _mm512_storeu_si512(out + 64 * k,
+                          _mm512_mask_permutexvar_epi8(rg, m.blue_at[k], m.blue[k], b));
     }
   }
   return x;
 }
 
-bool HasPermutes() {
-  static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-  return has;
-}
 #else
 int PermuteRuns(const RgbTable&, const uint8_t*, int, uint8_t*) {
   return 0;
 }
-bool HasPermutes() {
-  return false;
-}
 #endif
 
 }  // namespace
+
+bool HostPermutesBytes() {
+#if defined(__x86_64__)
+  static const bool has =
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  return has;
+#else
+  return false;
+#endif
+}
 
 void SplitChannels(RgbTable& t) {
   for (int i = 0; i < 256; ++i)
@@ -113,12 +111,8 @@ void LineToRgbPlain(const RgbTable& t, const uint8_t* idx, int width, uint8_t* o
 }
 
 void LineToRgb(const RgbTable& t, const uint8_t* idx, int width, uint8_t* out) {
-  const int done = HasPermutes() ? PermuteRuns(t, idx, width, out) : 0;
+  const int done = HostPermutesBytes() ? PermuteRuns(t, idx, width, out) : 0;
   if (done < width) LineToRgbPlain(t, idx + done, width - done, out + 3 * size_t(done));
-}
-
-bool HostPermutesBytes() {
-  return HasPermutes();
 }
 
 }  // namespace machine

@@ -1,7 +1,9 @@
 // What the VGA's units share beyond vga.h: the per-unit port handlers, the
 // timing hooks, CPU access without bus cost (for the BIOS) and the font.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "machine/vga_state.h"
 
@@ -72,5 +74,18 @@ const VgaModeRegs* StandardModeRegs(uint8_t mode);
 // The BIOS's default colours: the 256-colour set for mode 13h, the 64
 // EGA-compatible colours in registers 0..63 for the others.
 void LoadDefaultDac(uint8_t mode);
+
+// Eight bytes as a little-endian word (the scanout handles 8 pixels at once).
+inline uint64_t GetLe64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+inline void PutLe64(uint8_t* p, uint64_t v) {
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  std::memcpy(p, &v, 8);
+}
 
 }  // namespace machine

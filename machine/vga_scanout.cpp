@@ -99,9 +99,9 @@ constexpr std::array<uint8_t, 64> kTo8 = [] {
 
 // The colour tables of one frame.
 struct Colours {
-  uint8_t mask;       // pel mask
-  uint8_t attr[16];   // DAC register of each 4-bit colour (pel mask applied)
-  RgbTable rgb;       // the colour of each pixel value's DAC register
+  uint8_t mask;      // pel mask
+  uint8_t attr[16];  // DAC register of each 4-bit colour (pel mask applied)
+  RgbTable rgb;      // the colour of each pixel value's DAC register
 };
 
 void BuildColours(const VgaState& v, Colours& c, uint8_t (&palette)[256][3]) {
@@ -116,41 +116,33 @@ void BuildColours(const VgaState& v, Colours& c, uint8_t (&palette)[256][3]) {
   for (int i = 0; i < 16; ++i) c.attr[i] = uint8_t(AttributeColour(v, uint8_t(i)) & c.mask);
 }
 
-uint64_t GetLe64(const uint8_t* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  return v;
-}
-
-void PutLe64(uint8_t* p, uint64_t v) {
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
-  std::memcpy(p, &v, 8);
-}
-
-// Doubleword mode with the counter's low 14 bits not wrapping: clock i's
-// byte is 4 * i after the first clock's in every plane, so 16 bytes of a
-// plane hold 4 clocks, one in each 32-bit lane's low byte. Returns the
-// clocks done (whole groups of 4 that stay inside the planes).
 #if defined(__x86_64__)
+// Byte j of the permute of planes p and p + 1: byte j & ~3 of plane p + 1
+// where j % 4 == odd, of plane p elsewhere (64 selects the second operand).
+struct alignas(64) PlanePick {
+  uint8_t from[64];
+};
+constexpr PlanePick MakePlanePick(int odd) {
+  PlanePick t{};
+  for (int j = 0; j < 64; ++j) t.from[j] = uint8_t((j & 3) == odd ? 64 + (j & ~3) : (j & ~3));
+  return t;
+}
+constexpr PlanePick kPick01 = MakePlanePick(1), kPick23 = MakePlanePick(3);
+
 // The same sixteen clocks at a time by byte permutes (x86-64 with AVX-512
 // VBMI): 64 bytes of each plane hold 16 clocks; planes 0 and 1 give bytes 0
 // and 1 of each pixel group, planes 2 and 3 bytes 2 and 3.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int FetchDoublewordRun16(
     const VgaState& v, uint32_t first, uint32_t low, uint16_t a0, int clocks, uint8_t* out) {
-  alignas(64) uint8_t from01[64], from23[64];
-  for (int j = 0; j < 64; ++j) {
-    const int k = j & 3, at = j & ~3;
-    from01[j] = uint8_t(k == 1 ? 64 + at : at);
-    from23[j] = uint8_t(k == 3 ? 64 + at : at);
-  }
-  const __m512i pick01 = _mm512_load_si512(from01), pick23 = _mm512_load_si512(from23);
+  const __m512i pick01 = _mm512_load_si512(kPick01.from), pick23 = _mm512_load_si512(kPick23.from);
   constexpr __mmask64 kUpper = 0xCCCCCCCCCCCCCCCCull;  // bytes 2 and 3 of each group
   int i = 0;
   for (; i + 16 <= clocks && 4 * (first + uint32_t(i) + 16) + low <= 0x10000; i += 16, out += 64) {
     const size_t a = a0 + size_t(4 * i);
-    const __m512i p0 = _mm512_loadu_si512(v.planes[0] + a), p1 = _mm512_loadu_si512(v.planes[1] + a),
-                  p2 = _mm512_loadu_si512(v.planes[2] + a), p3 = _mm512_loadu_si512(v.planes[3] + a);
+    const __m512i p0 = _mm512_loadu_si512(v.planes[0] + a),
+                  p1 = _mm512_loadu_si512(v.planes[1] + a),
+                  p2 = _mm512_loadu_si512(v.planes[2] + a),
+                  p3 = _mm512_loadu_si512(v.planes[3] + a);
     const __m512i lo = _mm512_permutex2var_epi8(p0, pick01, p1);
     const __m512i hi = _mm512_permutex2var_epi8(p2, pick23, p3);
     _mm512_storeu_si512(out, _mm512_mask_blend_epi8(kUpper, lo, hi));
@@ -163,6 +155,10 @@ int FetchDoublewordRun16(const VgaState&, uint32_t, uint32_t, uint16_t, int, uin
 }
 #endif
 
+// Doubleword mode with the counter's low 14 bits not wrapping: clock i's
+// byte is 4 * i after the first clock's in every plane, so 16 bytes of a
+// plane hold 4 clocks, one in each 32-bit lane's low byte. Returns the
+// clocks done (whole groups of 4 that stay inside the planes).
 int FetchDoublewordRun(const VgaState& v, uint32_t counter, int clocks, uint8_t* out) {
   if constexpr (std::endian::native != std::endian::little) return 0;
   using U32x4 = uint32_t __attribute__((vector_size(16)));
