@@ -19,6 +19,7 @@
 
 #include "machine/clock.h"
 #include "machine/clock_internal.h"
+#include "machine/memory.h"
 #include "machine/state.h"
 #include "machine/stop.h"
 #include "machine/vga_internal.h"
@@ -39,10 +40,6 @@ constexpr uint32_t kChunk = 64;
 constexpr uint32_t kMaxRun = 1u << 24;
 // Bytes of the pattern a fill stores from: a multiple of every unit.
 constexpr uint32_t kPatternBytes = 256;
-
-uint32_t LinearOf(uint16_t seg, uint16_t off) {
-  return (uint32_t(seg) << 4) + off;
-}
 
 Cost UnitCost(uint32_t unit) {
   if (unit == 4) return Cost::kVideoDword;
@@ -214,7 +211,7 @@ void WriteBytes(uint32_t linear, const uint8_t* bytes, uint32_t n) {
 void WriteRun(uint16_t seg, uint16_t off, const uint8_t* bytes, uint32_t n) {
   while (n > 0) {
     const uint32_t part = std::min(n, 0x10000u - off);  // bytes before the offset wraps
-    WriteBytes(LinearOf(seg, off), bytes, part);
+    WriteBytes(Linear(FarPtr{seg, off}), bytes, part);
     off = uint16_t(off + part);
     bytes += part;
     n -= part;
@@ -230,8 +227,8 @@ bool MoveDirect(VgaState& v, uint16_t seg, uint16_t dst_off, uint16_t src_off, u
   if ((v.seq[0x04] & 0x0C) != 0x04 || !VgaLatchWrites(v)) return false;
   if (dst_off > src_off && dst_off < src_off + n) return false;
   if (uint32_t(src_off) + n > 0x10000 || uint32_t(dst_off) + n > 0x10000) return false;
-  const int32_t s = DirectOffset(v, LinearOf(seg, src_off), n);
-  const int32_t d = DirectOffset(v, LinearOf(seg, dst_off), n);
+  const int32_t s = DirectOffset(v, Linear(FarPtr{seg, src_off}), n);
+  const int32_t d = DirectOffset(v, Linear(FarPtr{seg, dst_off}), n);
   if (s < 0 || d < 0) return false;
   const uint8_t map_mask = v.seq[0x02] & 0x0F;
   for (int p = 0; p < 4; ++p) {
@@ -244,8 +241,8 @@ bool MoveDirect(VgaState& v, uint16_t seg, uint16_t dst_off, uint16_t src_off, u
 void MoveBytes(uint16_t seg, uint16_t dst_off, uint16_t src_off, uint32_t n) {
   if (n == 0 || MoveDirect(Vga(), seg, dst_off, src_off, n)) return;
   for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t value = VgaCpuRead(LinearOf(seg, src_off++));
-    VgaCpuWrite(LinearOf(seg, dst_off++), value);
+    const uint8_t value = VgaCpuRead(Linear(FarPtr{seg, src_off++}));
+    VgaCpuWrite(Linear(FarPtr{seg, dst_off++}), value);
   }
 }
 

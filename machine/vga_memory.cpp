@@ -6,6 +6,7 @@
 // mode 0) or the colour compare (read mode 1). The block moves are in
 // vga_block.cpp.
 #include "machine/clock.h"
+#include "machine/memory.h"
 #include "machine/state.h"
 #include "machine/vga_internal.h"
 #include "machine/video_memory.h"
@@ -109,16 +110,12 @@ uint8_t ReadVga(VgaState& v, uint16_t o) {
   return v.latch[plane];
 }
 
-uint32_t LinearOf(uint16_t seg, uint16_t off) {
-  return (uint32_t(seg) << 4) + off;
-}
-
 void Store(uint16_t seg, uint16_t off, uint32_t value, uint32_t unit, Cost cost) {
   Charge(cost);
   NoteActivity();
   uint8_t bytes[4];
   for (uint32_t i = 0; i < unit; ++i) bytes[i] = uint8_t(value >> (8 * i));
-  for (uint32_t i = 0; i < unit; ++i) VgaCpuWrite(LinearOf(seg, uint16_t(off + i)), bytes[i]);
+  for (uint32_t i = 0; i < unit; ++i) VgaCpuWrite(Linear(FarPtr{seg, uint16_t(off + i)}), bytes[i]);
 }
 
 }  // namespace
@@ -177,7 +174,7 @@ void VideoWrite32(uint16_t seg, uint16_t off, uint32_t value) {
 uint8_t VideoRead8(uint16_t seg, uint16_t off) {
   Charge(Cost::kVideoByte);
   NoteActivity();
-  return VgaCpuRead(LinearOf(seg, off));
+  return VgaCpuRead(Linear(FarPtr{seg, off}));
 }
 
 }  // namespace machine
