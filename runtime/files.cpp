@@ -24,7 +24,6 @@ std::array<int, kMaxOpenFiles> g_handles = [] {
   free.fill(-1);
   return free;
 }();
-int g_open = 0;
 
 constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kReadError = 100;
@@ -101,13 +100,11 @@ int OpenRegular(const std::string& path, uint16_t& error) {
   return fd;
 }
 
-void TakeHandle(int fd) {
-  for (int& h : g_handles) {
-    if (h >= 0) continue;
-    h = fd;
-    ++g_open;
-    return;
-  }
+// The first free entry of the handle table, or nullptr when all are taken.
+int* FreeHandle() {
+  for (int& h : g_handles)
+    if (h < 0) return &h;
+  return nullptr;
 }
 
 void CloseFd(File& f) {
@@ -115,7 +112,6 @@ void CloseFd(File& f) {
     if (h == f.fd) h = -1;
   ::close(f.fd);
   f.fd = -1;
-  --g_open;
 }
 
 // Reads up to count bytes, as many as the file has.
@@ -151,7 +147,9 @@ uint16_t IOResult() {
 }
 
 int OpenFileCount() {
-  return g_open;
+  int open = 0;
+  for (int h : g_handles) open += h >= 0;
+  return open;
 }
 
 void CloseAllFiles() {
@@ -159,7 +157,6 @@ void CloseAllFiles() {
     if (h >= 0) ::close(h);
     h = -1;
   }
-  g_open = 0;
   g_pending = 0;
 }
 
@@ -170,12 +167,12 @@ void Reset(File& f, const std::string& name, Where w) {
   machine::Charge(machine::Cost::kFileOp);
   std::string path;
   if (uint16_t e = ResolveDosName(name, path)) return Fail(e, w);
-  if (g_open >= kMaxOpenFiles) return Fail(4, w);
+  int* handle = FreeHandle();
+  if (!handle) return Fail(4, w);
   uint16_t error = 0;
   const int fd = OpenRegular(path, error);
   if (fd < 0) return Fail(error, w);
-  f.fd = fd;
-  TakeHandle(fd);
+  f.fd = *handle = fd;
 }
 
 uint32_t FileSize(File& f, Where w) {
