@@ -11,7 +11,7 @@ namespace machine {
 // "" when the size bytes at data are a machine file of this build whose
 // fields are consistent (or one whose start-up never finished, which is
 // booted afresh); otherwise why not, as a phrase that follows the file's
-// name ("is not a machine file of this build (11 bytes, not 2433096)").
+// name ("is not a machine file (no machine signature)").
 // Reads only the bytes it needs; data may be null when size is 0.
 std::string CheckMachineFile(const void* data, size_t size);
 
