@@ -99,13 +99,24 @@ void FlushAtExit() {
   WritePending();
 }
 
-void OpenTrace(const std::string& path, bool continue_trace) {
-  const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (continue_trace ? 0 : O_TRUNC);
+// Opens (creating) the trace file for writing, with the extra open flags.
+// Returns the descriptor, or -1 with why not in error.
+int OpenTraceFile(const std::string& path, int flags, std::string& error) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags, 0666);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) Fail("VPC_TRACE", "cannot open " + QuoteValue(path) + ": " + std::strerror(errno));
+  if (fd < 0) {
+    const int err = errno;
+    error = "cannot open " + QuoteValue(path) + ": " + std::strerror(err);
+  }
+  return fd;
+}
+
+void OpenTrace(const std::string& path, bool continue_trace) {
+  std::string error;
+  const int fd = OpenTraceFile(path, O_APPEND | (continue_trace ? 0 : O_TRUNC), error);
+  if (fd < 0) Fail("VPC_TRACE", error);
   g_trace.fd = fd;
   g_trace.path = path;
   g_trace.pending.clear();
@@ -183,11 +194,9 @@ void RecorderOpen(const Config& cfg, bool continue_trace) {
 }
 
 std::string StartTrace(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return "VPC_TRACE: cannot open " + QuoteValue(path) + ": " + std::strerror(errno);
+  std::string error;
+  const int fd = OpenTraceFile(path, O_TRUNC, error);
+  if (fd < 0) return "VPC_TRACE: " + error;
   ::close(fd);
   return "";
 }
