@@ -131,11 +131,14 @@ std::string CheckTimer(const PitState& p, int64_t now) {
 std::string CheckVgaIndices(const Bytes& b) {
   const size_t vga = offsetof(MachineState, vga);
   auto byte = [&](size_t field) { return b.At<uint8_t>(vga + field); };
-  std::string why = OutOfRange("sequencer index", byte(offsetof(VgaState, seq_index)), 0, 7);
+  // Each index selects one of its controller's registers.
+  constexpr Int128 kLastSeq = sizeof(VgaState::seq) - 1, kLastCrtc = sizeof(VgaState::crtc) - 1,
+                   kLastGc = sizeof(VgaState::gc) - 1;
+  std::string why = OutOfRange("sequencer index", byte(offsetof(VgaState, seq_index)), 0, kLastSeq);
   if (why.empty())
-    why = OutOfRange("CRT controller index", byte(offsetof(VgaState, crtc_index)), 0, 31);
+    why = OutOfRange("CRT controller index", byte(offsetof(VgaState, crtc_index)), 0, kLastCrtc);
   if (why.empty())
-    why = OutOfRange("graphics controller index", byte(offsetof(VgaState, gc_index)), 0, 15);
+    why = OutOfRange("graphics controller index", byte(offsetof(VgaState, gc_index)), 0, kLastGc);
   if (why.empty())
     why = OutOfRange("DAC write component", byte(offsetof(VgaState, dac_component)), 0, 2);
   if (why.empty())
