@@ -29,8 +29,6 @@ constexpr int64_t kMaxClockNs = int64_t(1) << 62;
 // ComputeCrtTiming): at most 186 us a line, 1025 lines a frame.
 constexpr int64_t kMaxLineNs = 1'000'000;
 constexpr int64_t kMaxLines = 1025;
-// Shorter frames get no retrace (the same bound as the timing code's).
-constexpr int64_t kMinFrameNs = 1'000'000;
 // The largest text cursor of any BIOS mode (mode 12h: 30 rows of 80).
 constexpr int64_t kCursorRows = 30, kCursorColumns = 80;
 

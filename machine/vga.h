@@ -18,6 +18,9 @@ struct CrtTiming {
   int64_t hdisplay_ns;     // picture part of a line
   int64_t frame_ns() const { return line_ns * lines_total; }
 };
+// Shorter frames than this cannot come from a programmed CRT controller
+// (registers still zero, or half written); no retrace is scheduled on them.
+constexpr int64_t kMinFrameNs = 1'000'000;
 CrtTiming VgaTiming();
 
 // Next CRT event (the start of the next vertical retrace, or the next change

@@ -16,9 +16,6 @@ namespace {
 
 // Dot clocks selected by Miscellaneous Output bits 2-3, in Hz.
 constexpr int64_t kDotClockHz[4] = {25175000, 28322000, 25175000, 25175000};
-// Shorter frames than this cannot come from a programmed CRT controller
-// (registers still zero, or half written); no retrace is scheduled on them.
-constexpr int64_t kMinFrameNs = 1000000;
 
 int32_t VerticalValue(const uint8_t* crtc, uint8_t low_reg, int bit8, int bit9) {
   const uint8_t ovf = crtc[0x07];
