@@ -8,6 +8,13 @@
 
 namespace machine {
 
+// The host's monotonic clock (not the machine's time): what real-time pacing
+// and the waits for other processes measure by.
+int64_t HostSteadyNs();
+inline int64_t HostSteadyMs() {
+  return HostSteadyNs() / 1'000'000;
+}
+
 enum class ClockMode : uint8_t { kDeterministic, kRealTime };
 
 // The one cost table. Values are nanoseconds per unit; the defaults describe

@@ -26,7 +26,6 @@ void MoveToEvent(int64_t t);
 int64_t NextPollWorkNs();
 
 // Real-time mode (clock_realtime.cpp).
-int64_t HostSteadyNs();
 // Sleeps while virtual time is ahead of the wall by more than the slack (or
 // at all when exact), and jumps virtual time to the wall when it is behind.
 void PaceToWall(bool exact);

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/clock.h"
 #include "machine/recorder.h"
 #include "machine/state.h"
 #include "machine/stop.h"
@@ -119,12 +119,6 @@ uint16_t FindProgram(const std::string& path, std::string& host) {
   return ::access(host.c_str(), X_OK) == 0 ? 0 : 5;
 }
 
-int64_t SteadyMs() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
-
 // Waits for the child's end. A stop signal that comes meanwhile is passed on
 // to the child, which ends through its exit hooks (one that does not is
 // killed after a while); then this program stops as well.
@@ -138,11 +132,11 @@ int WaitForChild(pid_t pid) {
     if (passed_on == 0 && machine::StopSignal() != 0) {
       passed_on = machine::StopSignal();
       ::kill(pid, passed_on);
-      kill_at = SteadyMs() + kPatienceMs;
+      kill_at = machine::HostSteadyMs() + kPatienceMs;
     }
     int wait_ms = -1;
     if (passed_on != 0 && !killed) {
-      wait_ms = int(std::max<int64_t>(kill_at - SteadyMs(), 0));
+      wait_ms = int(std::max<int64_t>(kill_at - machine::HostSteadyMs(), 0));
       if (wait_ms == 0) {
         ::kill(pid, SIGKILL);
         killed = true;

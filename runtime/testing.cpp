@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,17 +13,12 @@
 #include <filesystem>
 #include <iostream>
 
+#include "machine/clock.h"
 #include "machine/config.h"
 #include "machine/state.h"
 
 namespace runtime {
 namespace {
-
-int64_t SteadyMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
 
 // Reads both pipes until both are closed, so that a child filling one pipe
 // never blocks while the parent waits on the other. Past the deadline (when
@@ -36,7 +30,7 @@ void Drain(const StartedChild& c, int64_t deadline_ms, std::string& out, std::st
   while (open > 0) {
     int wait_ms = -1;
     if (deadline_ms > 0) {
-      wait_ms = int(std::max<int64_t>(deadline_ms - SteadyMs(), 0));
+      wait_ms = int(std::max<int64_t>(deadline_ms - machine::HostSteadyMs(), 0));
       if (wait_ms == 0) {
         kill(c.own_group ? -c.pid : c.pid, SIGKILL);
         deadline_ms = 0;
@@ -98,7 +92,7 @@ StartedChild StartInChild(std::function<void()> body, bool own_group) {
 ChildRun FinishChild(StartedChild& c, int limit_s) {
   ChildRun run;
   if (c.pid < 0) return run;
-  Drain(c, limit_s > 0 ? SteadyMs() + int64_t(limit_s) * 1000 : 0, run.out, run.err);
+  Drain(c, limit_s > 0 ? machine::HostSteadyMs() + int64_t(limit_s) * 1000 : 0, run.out, run.err);
   int status = 0;
   while (waitpid(c.pid, &status, 0) < 0) {
     if (errno != EINTR) return run;
