@@ -22,7 +22,7 @@ endfunction()
 
 # A static library of every .cpp in the current directory except tests
 # (*_test.cpp) and benchmarks (*_bench.cpp), and one test executable per
-# *_test.cpp linked with it.
+# *_test.cpp and one benchmark per *_bench.cpp linked with it.
 function(present_module name)
   cmake_parse_arguments(M "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -37,14 +37,7 @@ function(present_module name)
     present_test(${name}_${tn} ${t})
     target_link_libraries(${name}_${tn} PRIVATE ${name} ${M_TEST_DEPS})
   endforeach()
-  if(TARGET benchmark::benchmark)
-    file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
-    foreach(b ${benches})
-      get_filename_component(bn ${b} NAME_WE)
-      add_executable(${name}_${bn} ${b})
-      target_link_libraries(${name}_${bn} PRIVATE ${name} benchmark::benchmark_main)
-    endforeach()
-  endif()
+  present_program_benchmarks(${name} LIBS ${name})
 endfunction()
 
 # The tests of a program directory: each *_test.cpp there becomes a test
@@ -66,8 +59,8 @@ function(present_program_tests prefix)
   endforeach()
 endfunction()
 
-# The benchmarks of a program directory: each *_bench.cpp there becomes an
-# executable linked with LIBS (when Google Benchmark is found).
+# The benchmarks of a module or program directory: each *_bench.cpp there
+# becomes an executable linked with LIBS (when Google Benchmark is found).
 function(present_program_benchmarks prefix)
   cmake_parse_arguments(B "" "" "LIBS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
