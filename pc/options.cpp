@@ -59,9 +59,8 @@ std::string ApplyOption(const std::string& arg, Options& out) {
     bool takes_value =
         s.value == nullptr && (s.var != nullptr || name == "data-dir" || name == "machine");
     if (takes_value != has_value) {
-      const std::string shown = machine::EscapeValue(name);
-      return takes_value ? "--" + shown + " needs a value: --" + shown + "=..."
-                         : "--" + shown + " takes no value";
+      return takes_value ? "--" + name + " needs a value: --" + name + "=..."
+                         : "--" + name + " takes no value";
     }
     if (name == "headless") out.headless = true;
     if (name == "window") out.window = true;
