@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "machine/clock.h"
 #include "machine/config.h"
 #include "machine/display_shared.h"
 #include "machine/interrupts.h"
@@ -108,12 +108,6 @@ int ExitCodeOf(int status) {
   return 128 + WTERMSIG(status);
 }
 
-int64_t SteadyMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1'000'000;
-}
-
 // A program asked to stop ends at its next poll point through its exit
 // hooks; one that has not after a few seconds is killed.
 constexpr int64_t kPatienceMs = 3000;
@@ -136,10 +130,10 @@ int StopProgram(pid_t pid, Stopping& s) {
     if (s.closed) machine::RequestSharedQuit(machine::State().display);
     kill(pid, s.closed ? SIGTERM : s.signal);
     s.asked = true;
-    s.kill_at_ms = SteadyMs() + kPatienceMs;
+    s.kill_at_ms = machine::HostSteadyMs() + kPatienceMs;
   }
   if (s.killed) return -1;
-  const int64_t left = s.kill_at_ms - SteadyMs();
+  const int64_t left = s.kill_at_ms - machine::HostSteadyMs();
   if (left > 0) return int(left);
   kill(pid, SIGKILL);
   s.killed = true;
