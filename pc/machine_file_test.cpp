@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,11 +27,6 @@ namespace fs = std::filesystem;
 const std::string kPc = std::string(PRESENT_BUILD_DIR) + "/pc/pc";
 const std::string kObjects = std::string(PRESENT_BUILD_DIR) + "/objects/objects";
 const std::string kData = std::string(PRESENT_BUILD_DIR) + "/data";
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void Spit(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -62,7 +56,7 @@ std::string Refused(const std::string& m, const std::string& why) {
 std::string MakeMachine(const std::string& m) {
   const runtime::ChildRun r = RunPc(m);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  return Slurp(m);
+  return runtime::ReadWholeFile(m);
 }
 
 template <typename T>
@@ -94,7 +88,7 @@ TEST(MachineFileTest, AFileThatIsNotAMachineIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(r.err, c.line);
     EXPECT_EQ(r.out, "");
   }
-  EXPECT_TRUE(Slurp(notes) == "shopping: eggs, flour\n");  // also through the link
+  EXPECT_TRUE(runtime::ReadWholeFile(notes) == "shopping: eggs, flour\n");  // also through the link
   EXPECT_TRUE(fs::is_empty(dir));
   EXPECT_TRUE(fs::is_fifo(fifo));
 }
@@ -116,7 +110,7 @@ TEST(MachineFileTest, ARelativePathNamesOneMachineForTheFrontEndAndItsPrograms) 
                              {"--fast", "--headless", "--song-start=61:56", "--song-factor=8",
                               "--machine=rel", "run", "phong"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  const std::string bytes = Slurp(s.path + "/rel");
+  const std::string bytes = runtime::ReadWholeFile(s.path + "/rel");
   ASSERT_EQ(bytes.size(), sizeof(machine::MachineState));
   uint32_t attached = 0;
   std::memcpy(&attached, &bytes[offsetof(machine::MachineState, attach_count)], sizeof attached);
@@ -154,7 +148,7 @@ TEST(MachineFileTest, ABrokenMachineFileIsRefusedAndLeftAsItWas) {
     const runtime::ChildRun r = RunPc(m);
     EXPECT_EQ(r.exit_code, 2) << c.what;
     EXPECT_EQ(r.err, Refused(m, c.why)) << c.what;
-    EXPECT_TRUE(Slurp(m) == bad) << c.what << ": the file was changed";
+    EXPECT_TRUE(runtime::ReadWholeFile(m) == bad) << c.what << ": the file was changed";
   }
 }
 
@@ -199,7 +193,7 @@ TEST(MachineFileTest, ASecondRunOnAHeldMachineFileIsRefused) {
   const std::string m = s.path + "/machine";
   MakeMachine(m);
   HoldMachine(m);
-  const std::string bytes = Slurp(m);
+  const std::string bytes = runtime::ReadWholeFile(m);
   // A descriptor of the same file that does not hold it, named as a hold:
   // taken over by accident, it still lets no second run in.
   const int other = open(m.c_str(), O_RDONLY);
@@ -216,7 +210,7 @@ TEST(MachineFileTest, ASecondRunOnAHeldMachineFileIsRefused) {
     EXPECT_EQ(r.err, line);
     EXPECT_EQ(r.out, "");
   }
-  EXPECT_TRUE(Slurp(m) == bytes);
+  EXPECT_TRUE(runtime::ReadWholeFile(m) == bytes);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -90,11 +89,6 @@ TEST(PcRunTest, ObjectsThenPhongOnOneSongAndOneClock) {
   EXPECT_EQ(machine::State().pit.reload, 65536u);
 }
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> ReadLines(const std::string& path) {
   std::vector<std::string> lines;
   std::ifstream in(path);
@@ -166,8 +160,8 @@ TEST_F(ShowFromPositionTest, SnapshotsAreTheWholeShowsFromThePositionOn) {
   int at_moments = 0;
   for (const auto& [name, order] : expected) {
     at_moments += name.rfind("snap-041-00-", 0) == 0 || name.rfind("snap-057-00-", 0) == 0;
-    EXPECT_EQ(ReadFile(fs::path(from40_->dir.path) / name),
-              ReadFile(fs::path(whole_->dir.path) / name))
+    EXPECT_EQ(runtime::ReadWholeFile(from40_->dir.path + "/" + name),
+              runtime::ReadWholeFile(whole_->dir.path + "/" + name))
         << name;
   }
   EXPECT_EQ(at_moments, 4);  // 41:0 and 57:0, each raw and as displayed

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -288,8 +287,7 @@ TEST(PcStopTest, KillingPcEndsTheProgramThroughItsExitHooks) {
     ASSERT_TRUE(view.Map(mach));
     EXPECT_TRUE(view.TimerNormal()) << "timer count " << view.Reload();
     // The trace ended with the program, on a whole line.
-    std::ifstream in(trace);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = runtime::ReadWholeFile(trace);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n');
   }

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
 #include "machine/clock.h"
 #include "machine/config.h"
@@ -167,6 +169,11 @@ void BootTestMachine() {
   cfg.clock = machine::ClockMode::kDeterministic;
   cfg.display = machine::DisplayKind::kNone;
   machine::BootForTest(cfg);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace runtime

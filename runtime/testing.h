@@ -70,6 +70,9 @@ struct ScratchDir {
   std::string path;  // "/tmp" when it could not be made
 };
 
+// The whole of a file ("" when it cannot be read).
+std::string ReadWholeFile(const std::string& path);
+
 // A fresh private machine for a test: deterministic clock, no display sink,
 // otherwise the default configuration.
 void BootTestMachine();
