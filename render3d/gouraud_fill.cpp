@@ -7,6 +7,7 @@
 #include "machine/memory.h"
 #include "render3d/fixed.h"
 #include "render3d/render3d.h"
+#include "render3d/span_store.h"
 
 using fixed::Div16Short;
 using fixed::Shl16;
@@ -59,12 +60,9 @@ inline void SpanPixels(uint8_t* d, int32_t n, uint16_t c, uint16_t dc) {
     a += step;
   }
   const Pix8 p = __builtin_convertvector(a >> 8, Pix8);
-  uint64_t w, old;
+  uint64_t w;
   std::memcpy(&w, &p, 8);
-  std::memcpy(&old, d, 8);
-  const uint64_t keep = ~uint64_t(0) << (8 * n - 1) << 1;  // n = 8 keeps nothing
-  w = (old & keep) | (w & ~keep);
-  std::memcpy(d, &w, 8);
+  render3d::StoreLastGroup(d, n, w);
 }
 
 // Span of row y. The original wrote the odd first pixel alone and the rest

@@ -7,6 +7,7 @@
 #include "machine/memory.h"
 #include "render3d/fixed.h"
 #include "render3d/render3d.h"
+#include "render3d/span_store.h"
 
 using fixed::Div16Short;
 using fixed::Shl16;
@@ -120,11 +121,7 @@ inline void SpanTexels(uint8_t* d, int32_t n, const SpanSetup& s, uint16_t u, ui
     uu += s.u8;
     vv += s.v8;
   }
-  const uint64_t keep = ~uint64_t(0) << (8 * n - 1) << 1;  // n = 8 keeps nothing
-  uint64_t old;
-  std::memcpy(&old, d, 8);
-  const uint64_t w = (old & keep) | (Texels8(s.tex, uu, vv) & ~keep);
-  std::memcpy(d, &w, 8);
+  render3d::StoreLastGroup(d, n, Texels8(s.tex, uu, vv));
 }
 
 // Span of row y from column L shr 6 to R shr 6, starting at the left edge's
