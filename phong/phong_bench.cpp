@@ -5,8 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "assets/builtin.h"
@@ -40,13 +38,6 @@ struct Scene {
   uint16_t buf_seg = 0;
 };
 
-std::vector<Vec3> LoadNormals() {
-  std::ifstream f(objects_test::DataDir() + "/PHONGB03.NOR", std::ios::binary);
-  std::vector<Vec3> n(kVertices);
-  f.read(reinterpret_cast<char*>(n.data()), std::streamsize(n.size() * sizeof(Vec3)));
-  return n;
-}
-
 // 24 frames spread over a turn of the tick's angles (steps 3, 9 and 5).
 const Scene& PhongScene() {
   static Scene s = [] {
@@ -58,7 +49,8 @@ const Scene& PhongScene() {
     LoadDataFile("TABLE.SIN", sin_buf.data(), 512);
     BuildLightMap(sc.light_map, sin_buf.data());
     sc.buf_seg = AllocFrameBuffer();
-    const std::vector<Vec3> normals = LoadNormals();
+    std::vector<Vec3> normals(kVertices);
+    LoadDataFile("PHONGB03.NOR", normals.data(), kVertices * 12u);
     const Vec3 env{-1512, 0, 0};
     for (uint16_t t = 0; t < 24; ++t) {
       const uint16_t tick = uint16_t(t * 43);
