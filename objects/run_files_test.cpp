@@ -38,21 +38,25 @@ std::vector<std::string> Env(const ScratchDir& dir, const std::string& start,
   return env;
 }
 
-// Execs OBJECTS in dir (in a child whose output is collected), after
-// before_exec has run there.
-runtime::ChildRun RunObjects(const ScratchDir& dir, std::vector<std::string> env,
+// In a child: becomes OBJECTS in dir with exactly env, bounded by the alarm,
+// after before_exec has run there.
+[[noreturn]] void ExecObjects(const ScratchDir& dir, std::vector<std::string> env,
+                              void (*before_exec)() = nullptr) {
+  std::vector<char*> envp;
+  for (std::string& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  if (chdir(dir.path.c_str()) != 0) _exit(120);
+  alarm(kBoundSeconds);
+  if (before_exec) before_exec();
+  char* argv[] = {const_cast<char*>(OBJECTS_EXE), nullptr};
+  execve(OBJECTS_EXE, argv, envp.data());
+  _exit(121);
+}
+
+// Runs OBJECTS in dir in a child whose output is collected.
+runtime::ChildRun RunObjects(const ScratchDir& dir, const std::vector<std::string>& env,
                              void (*before_exec)() = nullptr) {
-  return runtime::RunInChild([&] {
-    std::vector<char*> envp;
-    for (std::string& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    if (chdir(dir.path.c_str()) != 0) _exit(120);
-    alarm(kBoundSeconds);
-    if (before_exec) before_exec();
-    char* argv[] = {const_cast<char*>(OBJECTS_EXE), nullptr};
-    execve(OBJECTS_EXE, argv, envp.data());
-    _exit(121);
-  });
+  return runtime::RunInChild([&] { ExecObjects(dir, env, before_exec); });
 }
 
 std::string Text(const std::string& path) {
@@ -183,10 +187,7 @@ TEST(ObjectsFileTest, TraceKilledAtAnyMomentHoldsWholeLines) {
   ScratchDir dir;
   dir.CopyData();
   const std::string trace = dir.path + "/trace.txt";
-  std::vector<std::string> env = Env(dir, "30:0", false);
-  std::vector<char*> envp;
-  for (std::string& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
+  const std::vector<std::string> env = Env(dir, "30:0", false);
   for (int i = 0; i < 20; ++i) {
     fs::remove(trace);
     const pid_t pid = fork();
@@ -194,11 +195,7 @@ TEST(ObjectsFileTest, TraceKilledAtAnyMomentHoldsWholeLines) {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
       dup2(null, 2);
-      if (chdir(dir.path.c_str()) != 0) _exit(120);
-      alarm(kBoundSeconds);
-      char* argv[] = {const_cast<char*>(OBJECTS_EXE), nullptr};
-      execve(OBJECTS_EXE, argv, envp.data());
-      _exit(121);
+      ExecObjects(dir, env);
     }
     // Some lines in, then a little further each time.
     const bool written = WaitForBytes(trace, 4096 * (i % 4), pid);
