@@ -74,7 +74,7 @@ bool IsTraceLine(const std::string& line) {
 std::string TraceProblem(const std::string& path) {
   const std::string text = Text(path);
   if (text.empty()) return "empty";
-  if (text.back() != '\n') return "ends inside a line: ..." + text.substr(text.size() - 20);
+  if (text.back() != '\n') return "ends inside a line: " + text.substr(text.rfind('\n') + 1);
   size_t from = 0;
   for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1) {
     const std::string line = text.substr(from, nl - from);
@@ -144,6 +144,7 @@ TEST(ObjectsFileTest, ARunStartsTheTraceAfresh) {
   ScratchDir dir;
   dir.CopyData();
   { std::ofstream(dir.path + "/trace.txt") << "an earlier run\nt=9 pos=3"; }
+  ASSERT_EQ(TraceProblem(dir.path + "/trace.txt"), "ends inside a line: t=9 pos=3");
   const runtime::ChildRun r = RunObjects(dir, Env(dir, "34:60"));
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   EXPECT_EQ(TraceProblem(dir.path + "/trace.txt"), "");
