@@ -20,6 +20,8 @@ uint16_t MaxNesting = 0;
 // SortByDepth and reached it through the enclosing frame): the key in the
 // high 32 bits, the face number in the low 16.
 int64_t Entries[65536];
+// The scans reach it through this pointer: indexed so, they take about a
+// tenth fewer instructions than by the array's own address.
 int64_t* A = Entries;
 
 inline int64_t Packed(const DepthEntry& e) {
