@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "machine/bios_video.h"
-#include "machine/config.h"
 #include "machine/memcpy_bench.h"
 #include "machine/memory.h"
-#include "machine/state.h"
 #include "opening/zoom_frame.h"
+#include "runtime/testing.h"
 
 namespace {
 
@@ -23,10 +22,7 @@ void BM_Memcpy64000(benchmark::State& state) {
 BENCHMARK(BM_Memcpy64000);
 
 void BM_ZoomFrame(benchmark::State& state) {
-  machine::Config cfg;
-  cfg.clock = machine::ClockMode::kDeterministic;
-  cfg.display = machine::DisplayKind::kNone;
-  machine::BootForTest(cfg);
+  runtime::BootTestMachine();
   machine::BiosSetMode(0x13);
   uint8_t* src = machine::SegBase(kSrcSeg);
   for (uint32_t i = 0; i < kFrameBytes; ++i) src[i] = uint8_t(i * 13 + (i >> 8));
