@@ -254,8 +254,8 @@ TEST_F(RasterProperty, TexturedTrianglesStayInTheirClippedBox) {
 }
 
 // On-screen triangles of every size, from a pixel or two to the whole screen,
-// on a frame of random bytes and the earlier triangles: the filler leaves the segment as the plain
-// form does, byte for byte.
+// on a frame of random bytes and the earlier triangles: each filler leaves the
+// segment as its plain form does, byte for byte.
 TEST_F(RasterProperty, FillersEqualThePlainForms) {
   std::vector<uint8_t> want(65536);
   uint8_t* seg = machine::SegBase(kSeg);
