@@ -2,9 +2,6 @@
 // screen) against a plain copy of 64000 bytes.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
-
 #include "machine/bios_video.h"
 #include "machine/memcpy_bench.h"
 #include "machine/memory.h"
