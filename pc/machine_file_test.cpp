@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "machine/config.h"
 #include "machine/state.h"
 #include "runtime/testing.h"
 
@@ -179,20 +178,11 @@ TEST(MachineFileTest, NoRoomForTheMachineFileIsOneLineAndLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(small.dir));
 }
 
-// This process holds the machine file, as a run does while it lasts.
-void HoldMachine(const std::string& m) {
-  machine::Config cfg;
-  cfg.clock = machine::ClockMode::kDeterministic;
-  cfg.display = machine::DisplayKind::kNone;
-  cfg.machine_file = m;
-  machine::AttachForTest(cfg);
-}
-
 TEST(MachineFileTest, ASecondRunOnAHeldMachineFileIsRefused) {
   runtime::ScratchDir s;
   const std::string m = s.path + "/machine";
   MakeMachine(m);
-  HoldMachine(m);
+  runtime::AttachTestMachine(m);  // this process holds it, as a run does
   const std::string bytes = runtime::ReadWholeFile(m);
   // A descriptor of the same file that does not hold it, named as a hold:
   // taken over by accident, it still lets no second run in.

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "machine/config.h"
 #include "machine/interrupts.h"
 #include "machine/song.h"
 #include "machine/state.h"
@@ -52,14 +51,6 @@ std::vector<TraceLine> ReadTrace(const std::string& path) {
   return lines;
 }
 
-void AttachMachine(const std::string& file) {
-  machine::Config cfg;
-  cfg.clock = machine::ClockMode::kDeterministic;
-  cfg.display = machine::DisplayKind::kNone;
-  cfg.machine_file = file;
-  machine::AttachForTest(cfg);
-}
-
 TEST(PcRunTest, ObjectsThenPhongOnOneSongAndOneClock) {
   runtime::ScratchDir s;
   const std::string trace = s.path + "/trace.txt", mach = s.path + "/machine";
@@ -84,7 +75,7 @@ TEST(PcRunTest, ObjectsThenPhongOnOneSongAndOneClock) {
     snaps += e.path().filename().string().rfind("snap-05", 0) == 0;
   }
   EXPECT_EQ(snaps, 4);  // two moments, each raw and as displayed
-  AttachMachine(mach);
+  runtime::AttachTestMachine(mach);
   EXPECT_EQ(machine::State().vga.bios_mode, 0x03);
   EXPECT_EQ(machine::State().pit.reload, 65536u);
 }
@@ -199,7 +190,7 @@ TEST(PcRunTest, AFailingProgramEndsTheRunWithItsMessageAndCode) {
   EXPECT_NE(r.out.find("File Storus2.nor not found\r\n"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("OBJECTS ended with exit code 1"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("PHONG"), std::string::npos);
-  AttachMachine(mach);
+  runtime::AttachTestMachine(mach);
   EXPECT_EQ(machine::State().pit.reload, 65536u);
   EXPECT_EQ(machine::GetIntVec(0x1C), machine::BiosDummyHandler());
 }
@@ -245,7 +236,7 @@ TEST(PcRunTest, ATraceThatCannotBeWrittenIsSaidOnceAndTheRunEndsWith74) {
   EXPECT_EQ(r.err,
             "VPC_TRACE: cannot write \"/dev/full\": No space left on device; the run goes on "
             "without the trace\n");
-  AttachMachine(mach);
+  runtime::AttachTestMachine(mach);
   EXPECT_GE(machine::SongPosition().order, 62);  // PHONG ran to its end
 }
 

@@ -171,6 +171,14 @@ void BootTestMachine() {
   machine::BootForTest(cfg);
 }
 
+void AttachTestMachine(const std::string& file) {
+  machine::Config cfg;
+  cfg.clock = machine::ClockMode::kDeterministic;
+  cfg.display = machine::DisplayKind::kNone;
+  cfg.machine_file = file;
+  machine::AttachForTest(cfg);
+}
+
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

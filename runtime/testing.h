@@ -76,5 +76,8 @@ std::string ReadWholeFile(const std::string& path);
 // A fresh private machine for a test: deterministic clock, no display sink,
 // otherwise the default configuration.
 void BootTestMachine();
+// The same on the machine in file, attached as a run attaches it (this
+// process then holds the file, as a run does while it lasts).
+void AttachTestMachine(const std::string& file);
 
 }  // namespace runtime
